@@ -1,0 +1,54 @@
+# Every third-party package comes from Debian; scripts/install-deps.sh installs them.
+# Each becomes an imported target named Kestrel::<what> (or the package's own target).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(utf8cpp REQUIRED)
+find_package(date REQUIRED)
+find_package(RapidJSON REQUIRED)
+
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+add_library(Kestrel::pcre2 ALIAS PkgConfig::PCRE2)
+add_library(Kestrel::uuid ALIAS PkgConfig::UUID)
+
+# Packages without pkg-config or CMake files.
+function(kestrel_find_plain name header library)
+  find_path(${name}_INCLUDE_DIR ${header} REQUIRED)
+  find_library(${name}_LIBRARY ${library} REQUIRED)
+  add_library(Kestrel::${name} UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(Kestrel::${name} PROPERTIES
+    IMPORTED_LOCATION ${${name}_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${${name}_INCLUDE_DIR})
+endfunction()
+
+kestrel_find_plain(bigint BigIntegerLibrary.hh bigint)
+kestrel_find_plain(b64 b64/cencode.h b64)
+kestrel_find_plain(mbedcrypto mbedtls/gcm.h mbedcrypto)
+
+add_library(Kestrel::rapidjson INTERFACE IMPORTED GLOBAL)
+set_target_properties(Kestrel::rapidjson PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RapidJSON_INCLUDE_DIRS}")
+
+# Generated Unicode tables read Debian's unicode-data files.
+set(KESTREL_UNICODE_DATA_DIR /usr/share/unicode CACHE PATH "Folder of the Unicode character database")
+
+if(KESTREL_TESTS OR KESTREL_BENCH)
+  # Reference arithmetic for cross-checks and benchmarks only; never linked into a program.
+  find_path(GMP_INCLUDE_DIR gmpxx.h REQUIRED)
+  find_library(GMP_LIBRARY gmp REQUIRED)
+  find_library(GMPXX_LIBRARY gmpxx REQUIRED)
+  add_library(Kestrel::gmp INTERFACE IMPORTED GLOBAL)
+  set_target_properties(Kestrel::gmp PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${GMP_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES "${GMPXX_LIBRARY};${GMP_LIBRARY}")
+  find_package(Boost REQUIRED)
+endif()
+
+if(KESTREL_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(KESTREL_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

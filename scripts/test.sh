@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds with the developer preset and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD"
+bash scripts/install-deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$(nproc)"
+ctest --preset dev
