@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds and runs the client (under Xvfb when there is no display).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD"
+bash scripts/install-deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$(nproc)"
+client=build/dev/Kestrel.app/Contents/MacOS/Kestrel
+if [ ! -x "$client" ]; then
+  echo "The client program does not exist yet: only the base libraries are built." >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a "$client" "$@"
+fi
+exec "$client" "$@"
