@@ -27,6 +27,12 @@ endfunction()
 kestrel_find_plain(bigint BigIntegerLibrary.hh bigint)
 kestrel_find_plain(b64 b64/cencode.h b64)
 kestrel_find_plain(mbedcrypto mbedtls/gcm.h mbedcrypto)
+kestrel_find_plain(http_parser http_parser.h http_parser)
+
+# Generators of the message-format scanner and parser.
+find_program(FLEX_EXECUTABLE flex REQUIRED)
+find_program(LEMON_EXECUTABLE lemon REQUIRED)
+find_file(LEMON_TEMPLATE lempar.c PATHS /usr/share/lemon /usr/share REQUIRED)
 
 add_library(Kestrel::rapidjson INTERFACE IMPORTED GLOBAL)
 set_target_properties(Kestrel::rapidjson PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RapidJSON_INCLUDE_DIRS}")

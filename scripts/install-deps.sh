@@ -11,6 +11,7 @@ PACKAGES=(
   # base layer
   libspdlog-dev libfmt-dev zlib1g-dev libutfcpp-dev libhowardhinnant-date-dev
   libpcre2-dev uuid-dev libmbedtls-dev libb64-dev unicode-data rapidjson-dev libbigint-dev
+  flex lemon libhttp-parser-dev
   # reference implementations for tests and benchmarks only
   libgmp-dev libboost-dev
 )
