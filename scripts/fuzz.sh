@@ -16,6 +16,6 @@ for target in build/fuzz/fuzz/*_fuzzer; do
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   echo "== $name (${seconds}s)"
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"build/fuzz/$name.log" \
+  "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="build/fuzz/$name-" "$corpus" "${seeds[@]}" 2>"build/fuzz/$name.log" \
     || { tail -n 60 "build/fuzz/$name.log"; exit 1; }
 done

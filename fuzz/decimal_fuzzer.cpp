@@ -1,0 +1,59 @@
+// Decimal text: whatever a value prints must read back as the same value, and no text, huge
+// exponents included, may take long.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tallycalc/src/utils/BigDecimal.h"
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Thousands of digits only time the big-integer library's quadratic conversions; the
+    // exponent bound is what keeps short texts cheap, and short texts are covered.
+    if (size > 2048)
+        return 0;
+    // An exact-size copy, so that reading one byte too far is caught.
+    const auto text = std::make_unique<char[]>(size);
+    if (size > 0)
+        std::memcpy(text.get(), data, size);
+    const tallyx::BigDecimal value(std::string_view(text.get(), size));
+
+    const std::string printed = value.toString();
+    check(value.classify() != 1); // text has no way to spell an infinity
+    if (value.classify() == 2) {
+        check(printed == "nan");
+        return 0;
+    }
+    check(printed.find_first_not_of("-.0123456789") == std::string::npos);
+    check(printed.back() != '.');
+
+    const tallyx::BigDecimal again(printed.c_str());
+    check(again.compareTo(value) == 1);
+    check(again.getHash() == value.getHash());
+    // Zero printed with zeros ("0e3" is 0000) reads back as plain 0; all else prints alike.
+    if (value.compareTo(tallyx::BigDecimal()) != 1)
+        check(again.toString() == printed);
+
+    // The arithmetic on what was read must agree with itself.
+    const tallyx::BigDecimal sum = value + again;
+    const tallyx::BigDecimal difference = sum - again;
+    check(difference.compareTo(value) == 1);
+    const tallyx::BigDecimal product = value * tallyx::BigDecimal(3);
+    check(product.compareTo(value + value + value) == 1);
+    (void)value.toDouble();
+    (void)value.toDecimalFixedPoint(2);
+    return 0;
+}

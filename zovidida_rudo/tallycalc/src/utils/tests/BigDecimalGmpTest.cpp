@@ -1,0 +1,206 @@
+// Randomised cross-check of the decimal arithmetic against GMP's exact rationals.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include "tallycalc/src/utils/BigDecimal.h"
+#include "tallycalc/src/utils/tests/TestSupport.h"
+
+namespace tallyx {
+namespace {
+
+mpz_class powerOfTen(unsigned long k)
+{
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), 10, k);
+    return result;
+}
+
+// The mantissa read straight from the big integer's 64-bit blocks.
+mpz_class exactMantissa(const BigDecimal& value)
+{
+    const BigInteger mantissa = value.getMantissa();
+    std::vector<std::uint64_t> blocks;
+    for (BigInteger::Index i = 0; i < mantissa.getLength(); ++i)
+        blocks.push_back(mantissa.getBlock(i));
+    mpz_class result;
+    mpz_import(result.get_mpz_t(), blocks.size(), -1, sizeof(std::uint64_t), 0, 0, blocks.data());
+    return mantissa.getSign() == BigInteger::negative ? mpz_class(-result) : result;
+}
+
+mpq_class exactValue(const BigDecimal& value)
+{
+    const mpz_class mantissa = exactMantissa(value);
+    const int exponent = value.getExponent();
+    mpq_class result;
+    if (exponent >= 0) {
+        result = mantissa * powerOfTen(static_cast<unsigned long>(exponent));
+    } else {
+        result = mpq_class(mantissa, powerOfTen(static_cast<unsigned long>(-exponent)));
+        result.canonicalize();
+    }
+    return result;
+}
+
+// Mantissas beyond 127 bits leave the inline representation for the big integer.
+bool heldBig(const BigDecimal& value)
+{
+    return abs(exactMantissa(value)) > mpz_class("170141183460469231731687303715884105727");
+}
+
+// A random decimal as text, with its exact value. Half of them keep to at most 18
+// significant digits (prices); the rest run to 60 digits.
+struct Sample {
+    std::string text;
+    mpq_class exact;
+};
+
+class SampleMaker {
+public:
+    explicit SampleMaker(std::uint64_t seed)
+        : random_(seed)
+    {
+    }
+
+    Sample next()
+    {
+        const bool small = pick(0, 1) == 0;
+        const int digits = small ? pick(1, 18) : pick(19, 60);
+        std::string mantissa;
+        for (int i = 0; i < digits; ++i)
+            mantissa += char('0' + pick(i == 0 ? 1 : 0, 9));
+        // Some trailing zeros so that normalisation has work to do.
+        if (pick(0, 3) == 0)
+            mantissa.replace(mantissa.size() - 1, 1, "0");
+        const bool negative = pick(0, 1) == 1;
+        const int exponent = pick(-30, 30);
+        Sample sample;
+        sample.text = (negative ? "-" : "") + mantissa + "e" + std::to_string(exponent);
+        mpz_class m(mantissa);
+        if (negative)
+            m = -m;
+        if (exponent >= 0)
+            sample.exact = m * powerOfTen(static_cast<unsigned long>(exponent));
+        else
+            sample.exact = mpq_class(m, powerOfTen(static_cast<unsigned long>(-exponent)));
+        sample.exact.canonicalize();
+        return sample;
+    }
+
+    // Most pairs share a scale, like prices of one instrument; the rest do not.
+    Sample related(const Sample& base)
+    {
+        if (pick(0, 2) != 0)
+            return next();
+        const std::size_t e = base.text.find('e');
+        Sample sample = next();
+        const std::size_t own = sample.text.find('e');
+        sample.text = sample.text.substr(0, own) + base.text.substr(e);
+        const BigDecimal parsed(sample.text.c_str());
+        sample.exact = exactValue(parsed);
+        return sample;
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::mt19937_64 random_;
+};
+
+void expectNormalForm(const BigDecimal& value)
+{
+    if (value.getExponent() < 0) {
+        EXPECT_NE(mpz_class(exactMantissa(value) % 10), 0) << value.toString();
+    }
+}
+
+TEST(BigDecimalGmp, AddSubtractMultiplyAndCompareAgreeWithExactRationals)
+{
+    SampleMaker maker(20240611);
+    int bigResults = 0;
+    int smallResults = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const Sample a = maker.next();
+        const Sample b = maker.related(a);
+        const BigDecimal x(a.text.c_str());
+        const BigDecimal y(b.text.c_str());
+        SCOPED_TRACE(a.text + " and " + b.text);
+        ASSERT_EQ(exactValue(x), a.exact);
+        ASSERT_EQ(exactValue(y), b.exact);
+
+        const BigDecimal sum = x + y;
+        const BigDecimal difference = x - y;
+        const BigDecimal product = x * y;
+        EXPECT_EQ(exactValue(sum), mpq_class(a.exact + b.exact));
+        EXPECT_EQ(exactValue(difference), mpq_class(a.exact - b.exact));
+        EXPECT_EQ(exactValue(product), mpq_class(a.exact * b.exact));
+        expectNormalForm(sum);
+        expectNormalForm(difference);
+        expectNormalForm(product);
+
+        const int expected = cmp(a.exact, b.exact);
+        EXPECT_EQ(x.compareTo(y), expected < 0 ? 0 : expected == 0 ? 1 : 2);
+        EXPECT_EQ(y.compareTo(x), expected > 0 ? 0 : expected == 0 ? 1 : 2);
+        EXPECT_EQ(sum.compareTo(x + y), 1);
+
+        // Text round trip and hashing of equal values in another representation.
+        EXPECT_EQ(exactValue(BigDecimal(sum.toString())), mpq_class(a.exact + b.exact));
+        BigDecimal padded = product;
+        padded.setPrecision(std::min(product.getExponent(), 0) - 3, BigDecimal::Round);
+        EXPECT_EQ(padded.compareTo(product), 1);
+        EXPECT_EQ(padded.getHash(), product.getHash());
+
+        for (const BigDecimal* result : { &sum, &difference, &product })
+            (heldBig(*result) ? bigResults : smallResults)++;
+    }
+    // Both representations were exercised in earnest.
+    EXPECT_GT(bigResults, 10000);
+    EXPECT_GT(smallResults, 10000);
+}
+
+TEST(BigDecimalGmp, FlooredDivisionAndRoundingAgreeWithExactRationals)
+{
+    SampleMaker maker(77);
+    for (int i = 0; i < 5000; ++i) {
+        const Sample a = maker.next();
+        const Sample b = maker.next();
+        if (b.exact == 0)
+            continue; // division by zero has its own cases
+        const BigDecimal x(a.text.c_str());
+        const BigDecimal y(b.text.c_str());
+        SCOPED_TRACE(a.text + " and " + b.text);
+
+        // The quotient is the exact one floored at its last kept digit.
+        const BigDecimal quotient = div(x, y, 8);
+        const mpq_class exact = a.exact / b.exact;
+        const mpq_class got = exactValue(quotient);
+        EXPECT_LE(got, exact);
+        // The last kept digit sits at or below 10^(min exponent - 8).
+        const int finest = std::min(x.getExponent(), y.getExponent()) - 8;
+        mpq_class step = finest >= 0 ? mpq_class(powerOfTen(static_cast<unsigned long>(finest)))
+                                     : mpq_class(1, powerOfTen(static_cast<unsigned long>(-finest)));
+        step.canonicalize();
+        EXPECT_LT(mpq_class(exact - got), step);
+
+        // floorToScale10 and ceilToScale10 bracket the value at the target exponent.
+        const int target = x.getExponent() + 1 + i % 25;
+        BigDecimal floored = x;
+        floored.floorToScale10(target);
+        BigDecimal ceiled = x;
+        ceiled.ceilToScale10(target);
+        EXPECT_LE(exactValue(floored), a.exact);
+        EXPECT_GE(exactValue(ceiled), a.exact);
+        mpq_class unit(powerOfTen(static_cast<unsigned long>(std::max(target, 0))),
+            powerOfTen(static_cast<unsigned long>(std::max(-target, 0))));
+        unit.canonicalize();
+        EXPECT_LT(mpq_class(a.exact - exactValue(floored)), unit);
+        EXPECT_LT(mpq_class(exactValue(ceiled) - a.exact), unit);
+    }
+}
+
+} // namespace
+} // namespace tallyx
