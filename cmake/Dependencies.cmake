@@ -27,6 +27,10 @@ endfunction()
 kestrel_find_plain(bigint BigIntegerLibrary.hh bigint)
 kestrel_find_plain(b64 b64/cencode.h b64)
 kestrel_find_plain(mbedcrypto mbedtls/gcm.h mbedcrypto)
+kestrel_find_plain(mbedx509 mbedtls/x509_crt.h mbedx509)
+kestrel_find_plain(mbedtls mbedtls/ssl.h mbedtls)
+set_property(TARGET Kestrel::mbedx509 PROPERTY INTERFACE_LINK_LIBRARIES Kestrel::mbedcrypto)
+set_property(TARGET Kestrel::mbedtls PROPERTY INTERFACE_LINK_LIBRARIES Kestrel::mbedx509)
 kestrel_find_plain(http_parser http_parser.h http_parser)
 
 # Generators of the message-format scanner and parser.

@@ -1,0 +1,4 @@
+kestrel_fuzzer(websocket_handshake_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/websocket_handshake_fuzzer.cpp LIBS f2_websocket)
+kestrel_fuzzer(websocket_extensions_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/websocket_extensions_fuzzer.cpp LIBS f2_websocket)
+kestrel_fuzzer(websocket_frame_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/websocket_frame_fuzzer.cpp LIBS f2_websocket)
+kestrel_fuzzer(websocket_inflate_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/websocket_inflate_fuzzer.cpp LIBS f2_websocket)
