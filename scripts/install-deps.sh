@@ -12,6 +12,8 @@ PACKAGES=(
   libspdlog-dev libfmt-dev zlib1g-dev libutfcpp-dev libhowardhinnant-date-dev
   libpcre2-dev uuid-dev libmbedtls-dev libb64-dev unicode-data rapidjson-dev libbigint-dev
   flex lemon libhttp-parser-dev
+  # TLS peers: the system CA bundle, and the openssl command that makes test authorities
+  ca-certificates openssl
   # reference implementations for tests and benchmarks only
   libgmp-dev libboost-dev
 )
