@@ -3,7 +3,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "f2/core/messaging/MVMessageData.h"
+#include "mv/utils/MVMessageData.h"
 
 namespace F2 {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "f2/core/messaging/MVMessage.h"
-#include "f2/core/messaging/MVMessageData.h"
+#include "mv/utils/MVMessageData.h"
 #include "f2/core/messaging/MVMessageHandler.h"
 #include "f2/core/messaging/ThreadSafeQueue.h"
 #include "f2/core/messaging/TypeID.h"
