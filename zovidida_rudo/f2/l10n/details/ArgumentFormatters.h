@@ -20,8 +20,8 @@ enum class FormatterEntry : std::uint8_t {
 };
 
 // Where typed arguments ({0,number}, {0,money,short}, {0,date,long}, ...) hand their value.
-// The number, money, date, time and duration formatters implement this; until they are
-// installed, PlainArgumentFormatters stands in. `pattern` is null except for Explicit.
+// StandardArgumentFormatters is installed unless a test installs a double. `pattern` is null
+// except for Explicit.
 class IArgumentFormatters {
 public:
     virtual ~IArgumentFormatters() = default;
@@ -38,9 +38,8 @@ public:
                                const char* pattern, const std::string& localeCode) const = 0;
 };
 
-// Numbers and money as fmt's shortest round-trip form (Integer: no decimals), independent of
-// any locale; dates, times and durations write nothing.
-class PlainArgumentFormatters final : public IArgumentFormatters {
+// The number, money, date, time and duration formatters of the client, installed by default.
+class StandardArgumentFormatters final : public IArgumentFormatters {
 public:
     void writeNumber(OutputBuffer& buffer, FormatterEntry entry, double value, const char* pattern) const override;
     void writeMoney(OutputBuffer& buffer, FormatterEntry entry, double value, const char* pattern,
@@ -53,8 +52,8 @@ public:
                        const char* pattern, const std::string& localeCode) const override;
 };
 
-// Installs the formatters (not owned; they must outlive every formatting call). Null
-// restores PlainArgumentFormatters. Set once at start-up.
+// Installs other formatters (not owned; they must outlive every formatting call). Null
+// restores StandardArgumentFormatters.
 void SetArgumentFormatters(const IArgumentFormatters* formatters);
 const IArgumentFormatters& GetArgumentFormatters();
 

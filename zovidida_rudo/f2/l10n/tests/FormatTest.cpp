@@ -262,15 +262,16 @@ TEST_F(FormatTest, PluralBranchesSeeAFreshContextButOuterValues)
     EXPECT_EQ(std::string(inSelect), "<money Default 2 [EUR]>");
 }
 
-TEST_F(FormatTest, PlainFormattersWriteNumbersWithoutTheCLocale)
+TEST_F(FormatTest, StandardFormattersIgnoreTheCLocale)
 {
     details::SetArgumentFormatters(nullptr);
-    const char* saved = std::setlocale(LC_NUMERIC, nullptr);
+    const char* saved = std::setlocale(LC_ALL, nullptr);
     const std::string savedLocale = saved ? saved : "C";
-    // Whatever the C locale says, output keeps "." and no grouping.
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    EXPECT_EQ(format("{0,number} {0,money,integer} {0,number,integer} {1,date}", 1234.5, 3), "1234.5 1234.5 1234 ");
-    std::setlocale(LC_NUMERIC, savedLocale.c_str());
+    // Whatever the C locale says, output keeps "." and no grouping, and dates are the "C" ones.
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    EXPECT_EQ(format("{0,number} {0,money,integer} {0,number,integer} {1,date} {1,time}", 1234.5, 3),
+              "1234.5 1234.50 1234 01/01/70 00:00:03");
+    std::setlocale(LC_ALL, savedLocale.c_str());
 }
 
 } // namespace
