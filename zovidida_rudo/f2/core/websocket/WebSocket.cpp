@@ -222,10 +222,12 @@ WebSocket::WebSocket() : d(std::make_shared<Impl>()) {}
 WebSocket::~WebSocket()
 {
     GetLogger()->debug("Destroying socket");
-    d->stop = true;
-    d->wake();
+    // The close frame goes out before the thread is told to stop: once woken, the thread
+    // may shut the connection before a later send could reach the server.
     if (d->sendData(8, nullptr, 0))
         d->setState(CLOSING);
+    d->stop = true;
+    d->wake();
     if (d->connectionThread.joinable()) {
         if (d->connectionThread.get_id() == std::this_thread::get_id()) {
             // Destroyed from one of its own callbacks: the thread keeps the state alive and
