@@ -11,7 +11,9 @@ PACKAGES=(
   # base layer
   libspdlog-dev libfmt-dev zlib1g-dev libutfcpp-dev libhowardhinnant-date-dev
   libpcre2-dev uuid-dev libmbedtls-dev libb64-dev unicode-data rapidjson-dev libbigint-dev
-  flex lemon libhttp-parser-dev
+  flex lemon libhttp-parser-dev tzdata
+  # image copies (PNG) and the resampler's benchmark reference
+  liblodepng-dev libstb-dev
   # TLS peers: the system CA bundle, and the openssl command that makes test authorities
   ca-certificates openssl
   # reference implementations for tests and benchmarks only
