@@ -16,9 +16,6 @@ namespace F2::l10n {
 
 namespace {
 
-// Far above any real translation document (the largest built-in one is a few megabytes).
-constexpr off_t kMaxCachedDocument = 64 * 1024 * 1024;
-
 std::uint64_t stableHash(std::string_view text) noexcept
 {
     // FNV-1a: the same in every build, so caches survive an update of the client.
@@ -48,6 +45,14 @@ bool makeFolder(const std::string& folder)
     if (slash != std::string::npos && slash > 0 && !makeFolder(folder.substr(0, slash)))
         return false;
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Another user who may write to the folder could swap a cached document under us.
+bool isPrivateFolder(const std::string& folder)
+{
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool writeAll(int fd, std::string_view text)
@@ -163,11 +168,29 @@ std::string GetUserCacheFolder()
     return {};
 }
 
+std::string GetTranslationCachePath(const std::string& language, std::string_view groupQuery)
+{
+    const std::string name = GetTranslationCacheFileName(language, groupQuery);
+    const std::string folder = GetUserCacheFolder();
+    if (name.empty() || folder.empty())
+        return {};
+    return folder + "/" + name;
+}
+
 bool SaveTranslationCache(const std::string& path, std::string_view text)
 {
+    if (text.size() > kMaxTranslationCacheSize) {
+        F2::GetLogger()->error("Can't write file '{}': {} bytes is too large for a cache", path, text.size());
+        return false;
+    }
     const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || !makeFolder(path.substr(0, slash))) {
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (!makeFolder(folder)) {
         F2::GetLogger()->error("Can't create the folder of '{}': {}", path, std::strerror(errno));
+        return false;
+    }
+    if (!isPrivateFolder(folder)) {
+        F2::GetLogger()->error("Can't write file '{}': its folder is not the user's own", path);
         return false;
     }
     // mkstemp creates the file with mode 0600; rename then replaces the old copy, never
@@ -191,11 +214,17 @@ bool SaveTranslationCache(const std::string& path, std::string_view text)
 
 bool ReadTranslationCache(const std::string& path, std::string& text)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    // Non-blocking, so that a pipe planted at the name cannot stall the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            F2::GetLogger()->error("Can't open file '{}': {}", path, std::strerror(errno));
         return false;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxCachedDocument) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || static_cast<std::uint64_t>(st.st_size) > kMaxTranslationCacheSize) {
+        F2::GetLogger()->error("Can't read file '{}': not a cached document", path);
         ::close(fd);
         return false;
     }
@@ -205,7 +234,13 @@ bool ReadTranslationCache(const std::string& path, std::string& text)
         const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0) {
+            // Half a document must not pass for the cache.
+            F2::GetLogger()->error("Can't read file '{}': {}", path, std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
     }
@@ -213,93 +248,6 @@ bool ReadTranslationCache(const std::string& path, std::string& text)
     content.resize(got);
     text = std::move(content);
     return true;
-}
-
-TranslationTable::TranslationTable(Sources sources) : m_sources(std::move(sources)) {}
-
-std::string TranslationTable::getLocalizationStoreFileName(const std::string& language) const
-{
-    return GetTranslationCacheFileName(language, m_sources.groupQuery);
-}
-
-std::string TranslationTable::cachePath(const std::string& language) const
-{
-    const std::string name = getLocalizationStoreFileName(language);
-    if (name.empty() || m_sources.cacheFolder.empty())
-        return {};
-    return m_sources.cacheFolder + "/" + name;
-}
-
-bool TranslationTable::loadStringsFromData(const std::string& text, bool save)
-{
-    TranslationDocument document;
-    if (!ReadTranslationDocument(text, document))
-        return false;
-    // An empty version never matches: such documents always load.
-    if (!document.version.empty() && document.language == m_language && document.version == m_version)
-        return true;
-
-    if (save) {
-        const std::string path = cachePath(document.language);
-        if (path.empty())
-            F2::GetLogger()->error("Translation data of '{}' not cached: not a language code", document.language);
-        else
-            SaveTranslationCache(path, text);
-    }
-
-    m_strings.clear();
-    m_language = document.language;
-    m_version = document.version;
-    for (auto& [key, message] : StoredMessages(document, m_additionalGroups))
-        m_strings.insert_or_assign(std::move(key), FormatString(message));
-    return true;
-}
-
-bool TranslationTable::loadStringsFromFile(const std::string& language)
-{
-    const std::string path = cachePath(language);
-    std::string cached;
-    if (!path.empty() && ReadTranslationCache(path, cached) && loadStringsFromData(cached, false))
-        return true;
-
-    auto tryBuiltIn = [this](const std::string& name) {
-        const std::string builtIn = m_sources.readResource ? m_sources.readResource(name) : std::string();
-        if (builtIn.empty()) {
-            F2::GetLogger()->error("Localization data is missing: {}", name);
-            return false;
-        }
-        return loadStringsFromData(builtIn, false);
-    };
-    // A code that is not a language names no built-in file either.
-    if (IsValidLanguageCode(language) && tryBuiltIn("strings_" + language + ".txt"))
-        return true;
-    return tryBuiltIn("strings_en.txt");
-}
-
-const FormatString& TranslationTable::getLocalizedString(std::string_view key) const
-{
-    static const FormatString empty;
-    const auto it = m_strings.find(key);
-    return it != m_strings.end() ? it->second : empty;
-}
-
-bool TranslationTable::hasLocalizedString(std::string_view key) const
-{
-    return m_strings.find(key) != m_strings.end();
-}
-
-std::string TranslationTable::getLocalizationVersion(const std::string& language) const
-{
-    return language == m_language ? m_version : std::string();
-}
-
-void TranslationTable::addAdditionalGroup(const std::string& group)
-{
-    m_version.clear();
-    if (group.empty())
-        m_additionalGroups.clear();
-    else
-        m_additionalGroups.insert(group);
 }
 
 } // namespace F2::l10n

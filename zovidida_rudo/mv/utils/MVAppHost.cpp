@@ -12,7 +12,6 @@ class EmptyAppHost : public IAppHost {
 public:
     std::string loadTextFromDisk(const std::string&) override { return {}; }
     bool saveTextToDisk(const std::string&, const std::string&) override { return false; }
-    std::string getAppTempPath() override { return {}; }
     std::string loadResourceText(const std::string&) override { return {}; }
     std::vector<LangInfo> getLangsList() override { return {}; }
     std::unique_ptr<IThaiWordCutter> createThaiWordCutter() override { return nullptr; }

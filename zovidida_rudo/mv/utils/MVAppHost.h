@@ -36,8 +36,6 @@ public:
     virtual std::string loadTextFromDisk(const std::string& name) = 0;
     // Replaces a file of the application data directory; false when the write failed.
     virtual bool saveTextToDisk(const std::string& name, const std::string& text) = 0;
-    // The application's cache directory, ending with "/"; empty when there is none.
-    virtual std::string getAppTempPath() = 0;
     // A resource read through the process resource loader; empty when no resolver has it.
     virtual std::string loadResourceText(const std::string& name) = 0;
     // The translations service's language list; empty when the service is missing or the

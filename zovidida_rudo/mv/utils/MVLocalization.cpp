@@ -1,14 +1,10 @@
 #include "mv/utils/MVLocalization.h"
 
-#include <algorithm>
-#include <functional>
-#include <vector>
+#include <utility>
 
-#include "f2/json/JsonSerialization.h"
 #include "f2/l10n/LocalizationSeam.h"
+#include "f2/l10n/TranslationFile.h"
 #include "mv/arch/VSingletonHolder.h"
-#include "mv/io/File.h"
-#include "mv/io/Path.h"
 #include "mv/utils/MVAppHost.h"
 #include "mv/utils/MVStringUtils.h"
 #include "mv/utils/log/Logger.h"
@@ -34,23 +30,16 @@ const l10n::FormatString& lookupForFormatting(std::string_view key)
 
 const bool g_lookupInstalled = (l10n::SetTranslationLookup(&lookupForFormatting), true);
 
-// A language code becomes part of a cache file name; it comes from downloaded data, so it
-// must not be able to name another folder.
-bool isSafeLanguageCode(const std::string& language)
+// Cache files belong to the group list they were downloaded for.
+std::string groupQuery()
 {
-    if (language.empty() || language.size() > 32)
-        return false;
-    return std::all_of(language.begin(), language.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
+    return MAIN_LANG_GROUPS + ADDITIONAL_LANG_GROUPS;
 }
 
+// The cache file of a language; empty when the language code may not name a file.
 std::string cachePathFor(const std::string& language)
 {
-    const std::string folder = GetAppHost()->getAppTempPath();
-    if (folder.empty() || !isSafeLanguageCode(language))
-        return {};
-    return io::Path::makePath(folder, MVLocalization::getLocalizationStoreFileName(language));
+    return l10n::GetTranslationCachePath(language, groupQuery());
 }
 
 std::string lowerCase(std::string text)
@@ -70,89 +59,40 @@ MVLocalization::~MVLocalization() = default;
 
 std::string MVLocalization::getLocalizationStoreFileName(const std::string& language)
 {
-    // std::hash is stable within one build, which is all a cache name needs.
-    const auto groupsHash = std::hash<std::string>{}(MAIN_LANG_GROUPS + ADDITIONAL_LANG_GROUPS);
-    return "strings_" + language + "_" + std::to_string(groupsHash) + ".txt";
+    return l10n::GetTranslationCacheFileName(language, groupQuery());
 }
 
 bool MVLocalization::loadStringsFromData(const std::string& text, bool save)
 {
-    if (text.empty())
+    l10n::TranslationDocument document;
+    if (!l10n::ReadTranslationDocument(text, document))
         return false;
-
-    std::string parseError;
-    const json::JsonValue root = json::deserializeJSON(text, nullptr, &parseError);
-    const json::JsonValue& result = root["result"];
-    if (!root.isObject() || !result.isObject() || !root["isSuccessful"].getBoolean(false)) {
-        F2::GetLogger()->error("Failed to parse localization data");
-        return false;
-    }
-
-    const json::JsonValue* table = nullptr;
-    std::string tableLanguage;
-    for (const auto& [name, value] : result.getObject()) {
-        if (name == "expired" || name == "version")
-            continue;
-        if (value.isObject()) {
-            table = &value;
-            tableLanguage = name;
-            break;
-        }
-        F2::GetLogger()->error("Failed to get localization string for '{}'", name);
-    }
-    if (!table)
-        return false;
-
-    const std::string version = result["version"].getString(std::string());
 
     std::lock_guard<std::mutex> loadLock(m_loadMutex);
     std::set<std::string> groups;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!version.empty() && tableLanguage == m_table->locale && version == m_table->version)
+        // An empty version never matches: such data always loads.
+        if (!document.version.empty() && document.language == m_table->locale && document.version == m_table->version)
             return true;
         groups = m_additionalGroups;
     }
 
     if (save) {
-        const std::string path = cachePathFor(tableLanguage);
+        const std::string path = cachePathFor(document.language);
         if (path.empty())
-            F2::GetLogger()->error("Translation data of '{}' not cached: no usable cache file name", tableLanguage);
+            F2::GetLogger()->error("Translation data of '{}' not cached: no usable cache file name", document.language);
         else
-            io::File::save(path, text.data(), static_cast<std::int64_t>(text.size()));
+            l10n::SaveTranslationCache(path, text);
     }
 
     auto fresh = std::make_shared<Table>();
-    fresh->locale = tableLanguage;
-    fresh->version = version;
-    const auto& members = table->getObject();
-    fresh->strings.reserve(members.size() + 1);
-    const auto store = [&fresh](const std::string& key, const json::JsonValue& value) {
-        fresh->strings.insert_or_assign(key, l10n::FormatString(value.getString(std::string())));
-    };
-
-    if (groups.empty()) {
-        for (const auto& [key, value] : members)
-            store(key, value);
-    } else {
-        std::vector<std::string> prefixes;
-        for (const auto& group : groups)
-            prefixes.push_back(group + ".");
-        for (const auto& member : members) {
-            const std::string& key = member.first;
-            const bool grouped = std::any_of(prefixes.begin(), prefixes.end(),
-                                             [&key](const std::string& prefix) { return key.starts_with(prefix); });
-            if (!grouped)
-                store(key, member.second);
-        }
-        // A group's texts stand in for the "desktop." texts of the same name.
-        for (const auto& prefix : prefixes)
-            for (const auto& [key, value] : members)
-                if (key.starts_with(prefix))
-                    store(MVStringUtils::replaced(key, prefix, "desktop."), value);
-    }
-    // A successful load never leaves the table empty.
-    fresh->strings.insert_or_assign(std::string(), l10n::FormatString());
+    auto stored = l10n::StoredMessages(document, groups);
+    fresh->strings.reserve(stored.size());
+    for (auto& [key, message] : stored)
+        fresh->strings.insert_or_assign(std::move(key), l10n::FormatString(message));
+    fresh->locale = std::move(document.language);
+    fresh->version = std::move(document.version);
 
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -165,26 +105,26 @@ bool MVLocalization::loadStringsFromData(const std::string& text, bool save)
 bool MVLocalization::loadStringsFromFile(const std::string& language)
 {
     const std::string cachePath = cachePathFor(language);
-    if (!cachePath.empty() && io::File::isExists(cachePath)) {
-        if (loadStringsFromData(io::File::load(cachePath).toStdString(), false))
-            return true;
-    }
-
-    const auto host = GetAppHost();
-    const std::string builtInName = "strings_" + language + ".txt";
-    const std::string builtIn = host->loadResourceText(builtInName);
-    if (builtIn.empty())
-        F2::GetLogger()->error("Localization data is missing: {}", builtInName);
-    else if (loadStringsFromData(builtIn, false))
+    std::string cached;
+    if (!cachePath.empty() && l10n::ReadTranslationCache(cachePath, cached) && loadStringsFromData(cached, false))
         return true;
 
-    const std::string englishName = "strings_en.txt";
-    const std::string english = host->loadResourceText(englishName);
-    if (english.empty()) {
-        F2::GetLogger()->error("Localization data is missing: {}", englishName);
-        return false;
-    }
-    return loadStringsFromData(english, false);
+    const auto host = GetAppHost();
+    const auto loadBuiltIn = [this, &host](const std::string& name) {
+        const std::string builtIn = host->loadResourceText(name);
+        if (builtIn.empty()) {
+            F2::GetLogger()->error("Localization data is missing: {}", name);
+            return false;
+        }
+        return loadStringsFromData(builtIn, false);
+    };
+    const std::string builtInName = "strings_" + language + ".txt";
+    // A code that is not a language names no built-in file either; it is not looked up.
+    if (!l10n::IsValidLanguageCode(language))
+        F2::GetLogger()->error("Localization data is missing: {}", builtInName);
+    else if (loadBuiltIn(builtInName))
+        return true;
+    return loadBuiltIn("strings_en.txt");
 }
 
 l10n::FormatString MVLocalization::getLocalizedString(std::string_view key) const

@@ -24,6 +24,7 @@ inline const std::string ADDITIONAL_LANG_GROUPS;
 // The client's user-visible texts for one language at a time: a table from translation key
 // to parsed message, loaded from translation data in JSON (a downloaded copy cached on
 // disk, else the built-in file of the resource archive, else the built-in English file).
+// Documents are read, and cache files named, written and read, by f2/l10n/TranslationFile.
 //
 // One process-wide instance, VSingletonHolder<MVLocalization>, created on first use.
 // Loads build a complete new table and swap it in under the lock, so lookups on the frame
@@ -39,6 +40,8 @@ public:
 
     bool loadStringsFromData(const std::string& text, bool save);
     bool loadStringsFromFile(const std::string& language);
+    // The cache file name of a language, kept in the per-user cache folder; empty when the
+    // code is not two or three lower-case letters.
     static std::string getLocalizationStoreFileName(const std::string& language);
 
     // A copy of the stored message (copies share the parsed tree), or an empty message when

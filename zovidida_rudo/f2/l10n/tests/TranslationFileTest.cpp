@@ -1,20 +1,25 @@
 #include "f2/l10n/TranslationFile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "f2/l10n/FormatString.h"
 #include "f2/l10n/LocalizationSeam.h"
 #include "mv/utils/log/Logger.h"
 
 namespace F2::l10n {
 namespace {
+
+using Messages = std::vector<std::pair<std::string, std::string>>;
 
 std::string document(const std::string& language, const std::string& version, const std::string& members,
                      const char* success = "true")
@@ -23,17 +28,18 @@ std::string document(const std::string& language, const std::string& version, co
            + R"(", "expired": false, ")" + language + R"(": {)" + members + "}}}";
 }
 
-std::string text(const TranslationTable& table, const std::string& key)
-{
-    return table.getLocalizedString(key).format(FormatStringContext());
-}
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
 // Log lines written after a marker line of our own.
@@ -59,6 +65,33 @@ private:
     std::string m_marker;
 };
 
+// Sets an environment variable for a scope (absent when value is null).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_saved = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_saved)
+            ::setenv(m_name.c_str(), m_saved->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_saved;
+};
+
 class TranslationFileTest : public testing::Test {
 protected:
     void SetUp() override
@@ -75,31 +108,12 @@ protected:
         SetProcessLocaleCode(m_savedLocale);
     }
 
-    TranslationTable makeTable()
-    {
-        TranslationTable::Sources sources;
-        sources.cacheFolder = m_folder + "/cache";
-        sources.readResource = [this](const std::string& name) {
-            const auto it = m_resources.find(name);
-            return it != m_resources.end() ? it->second : std::string();
-        };
-        return TranslationTable(std::move(sources));
-    }
-    std::string cacheFile(const TranslationTable& table, const std::string& language)
-    {
-        return m_folder + "/cache/" + table.getLocalizationStoreFileName(language);
-    }
-
     std::string m_folder;
     std::string m_savedLocale;
-    std::map<std::string, std::string> m_resources;
 };
 
-TEST_F(TranslationFileTest, RefusedDocumentsLeaveTheTableAsItWas)
+TEST_F(TranslationFileTest, RefusedDocumentsAreLoggedAndLeaveTheResultAlone)
 {
-    TranslationTable table = makeTable();
-    ASSERT_TRUE(table.loadStringsFromData(document("en", "v1", R"("desktop.ok": "OK")"), false));
-
     struct Case {
         std::string text;
         const char* log; // null: nothing logged
@@ -110,136 +124,72 @@ TEST_F(TranslationFileTest, RefusedDocumentsLeaveTheTableAsItWas)
         {document("ru", "v2", R"("desktop.ok": "Da")", "false"), "Failed to parse localization data"},
         {R"({"result": {"ru": {"desktop.ok": "Da"}}})", "Failed to parse localization data"},
         {R"({"isSuccessful": true, "result": []})", "Failed to parse localization data"},
-        {R"({"isSuccessful": true, "result": {"version": "v2", "ru": 5}})", "Failed to get localization string for 'ru'"},
+        {R"({"isSuccessful": true, "result": {"version": "v2", "ru": 5}})",
+         "Failed to get localization string for 'ru'"},
+        {R"({"isSuccessful": true, "result": {"version": "v2", "expired": false}})", nullptr},
         {"[1, 2]", "Failed to parse localization data"},
     };
     for (const Case& c : cases) {
+        TranslationDocument parsed{"kept", "v0", {{"k", "m"}}};
         const LogWindow window;
-        EXPECT_FALSE(table.loadStringsFromData(c.text, true)) << c.text;
+        EXPECT_FALSE(ReadTranslationDocument(c.text, parsed)) << c.text;
         const std::string logged = window.lines();
         if (c.log)
             EXPECT_NE(logged.find(c.log), std::string::npos) << logged;
         else
             EXPECT_EQ(logged, "");
-        EXPECT_EQ(text(table, "desktop.ok"), "OK");
-        EXPECT_EQ(table.getLocalizationVersion("en"), "v1");
+        EXPECT_EQ(parsed.language, "kept");
+        EXPECT_EQ(parsed.messages, (Messages{{"k", "m"}}));
     }
-    EXPECT_FALSE(std::filesystem::exists(m_folder + "/cache")) << "nothing refused is cached";
 }
 
 TEST_F(TranslationFileTest, AcceptedDocumentReadsTheFirstLanguageTable)
 {
-    TranslationTable table = makeTable();
     const LogWindow window;
     const std::string data = R"({"isSuccessful": true, "message": [], "result": {
         "expired": false, "note": "x", "version": "abc",
         "de": {"desktop.hello": "Hallo {name}", "desktop.five": 5, "desktop.yes": true, "desktop.null": null,
-               "desktop.obj": {"a": 1}, "desktop.arr": [1], "desktop.broken": "{0,plural,1{a}}"},
+               "desktop.obj": {"a": 1}, "desktop.arr": [1], "desktop.esc": "a\"b\u00e9"},
         "fr": {"desktop.hello": "Bonjour"}}})";
-    ASSERT_TRUE(table.loadStringsFromData(data, false));
-    const std::string logged = window.lines();
-    EXPECT_NE(logged.find("Failed to get localization string for 'note'"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("Failed to parse message '{0,plural,1{a}}'"), std::string::npos) << logged;
+    TranslationDocument parsed;
+    ASSERT_TRUE(ReadTranslationDocument(data, parsed));
+    EXPECT_NE(window.lines().find("Failed to get localization string for 'note'"), std::string::npos);
 
-    EXPECT_EQ(table.getLanguage(), "de");
-    EXPECT_EQ(table.getLocalizationVersion("de"), "abc");
-    EXPECT_EQ(table.getLocalizationVersion("fr"), "");
-    EXPECT_EQ(std::string(Format(table.getLocalizedString("desktop.hello")).arg("name", std::string("Ann"))),
-              "Hallo Ann");
-    EXPECT_EQ(text(table, "desktop.five"), "5");
-    EXPECT_EQ(text(table, "desktop.yes"), "true");
-    for (const char* empty : {"desktop.null", "desktop.obj", "desktop.arr", "desktop.broken"}) {
-        EXPECT_TRUE(table.hasLocalizedString(empty)) << empty;
-        EXPECT_EQ(text(table, empty), "") << empty;
-    }
-    EXPECT_TRUE(table.hasLocalizedString("")) << "a loaded table always holds the empty key";
-    EXPECT_EQ(table.size(), 8u);
-}
+    EXPECT_EQ(parsed.language, "de");
+    EXPECT_EQ(parsed.version, "abc");
+    const Messages expected = {{"desktop.hello", "Hallo {name}"}, {"desktop.five", "5"}, {"desktop.yes", "true"},
+                               {"desktop.null", ""},  {"desktop.obj", ""}, {"desktop.arr", ""},
+                               {"desktop.esc", "a\"b\xc3\xa9"}};
+    EXPECT_EQ(parsed.messages, expected);
 
-TEST_F(TranslationFileTest, SameVersionIsKeptAndNotRewrittenNewVersionReplacesEverything)
-{
-    TranslationTable table = makeTable();
-    const std::string first = document("en", "v1", R"("desktop.a": "A", "desktop.b": "B")");
-    ASSERT_TRUE(table.loadStringsFromData(first, true));
-    const std::string path = cacheFile(table, "en");
-    EXPECT_EQ(readFile(path), first);
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat((m_folder + "/cache").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-
-    std::filesystem::remove(path);
-    const std::string sameVersion = document("en", "v1", R"("desktop.a": "changed")");
-    EXPECT_TRUE(table.loadStringsFromData(sameVersion, true));
-    EXPECT_EQ(text(table, "desktop.a"), "A");
-    EXPECT_FALSE(std::filesystem::exists(path)) << "the same version is not saved again";
-
-    const std::string second = document("en", "v2", R"("desktop.a": "A2")");
-    EXPECT_TRUE(table.loadStringsFromData(second, true));
-    EXPECT_EQ(text(table, "desktop.a"), "A2");
-    EXPECT_FALSE(table.hasLocalizedString("desktop.b"));
-    EXPECT_EQ(readFile(path), second);
-    EXPECT_EQ(std::filesystem::directory_iterator(m_folder + "/cache")->path().string(), path)
-        << "no temporary file is left behind";
+    ASSERT_TRUE(ReadTranslationDocument(R"({"isSuccessful": true, "result": {"en": {}}})", parsed));
+    EXPECT_EQ(parsed.language, "en");
+    EXPECT_EQ(parsed.version, "") << "a missing version reads as empty";
+    EXPECT_TRUE(parsed.messages.empty());
 }
 
 TEST_F(TranslationFileTest, AdditionalGroupsOverrideDesktopKeys)
 {
-    TranslationTable table = makeTable();
-    const std::string data = document("en", "v1", R"("billing.fee.title": "Fee", "desktop.fee.title": "Old",
-        "desktop.keep": "K", "billing.a.billing.b": "AB", "billingx.c": "C")");
-    ASSERT_TRUE(table.loadStringsFromData(data, false));
-    EXPECT_EQ(text(table, "desktop.fee.title"), "Old");
+    TranslationDocument parsed;
+    ASSERT_TRUE(ReadTranslationDocument(document("en", "v1", R"("billing.fee.title": "Fee", "desktop.fee.title": "Old",
+        "desktop.keep": "K", "billing.a.billing.b": "AB", "billingx.c": "C", "extra.keep": "X")"),
+                                        parsed));
 
-    table.addAdditionalGroup("billing");
-    EXPECT_EQ(table.getLocalizationVersion("en"), "") << "the next document loads again";
-    ASSERT_TRUE(table.loadStringsFromData(data, false));
-    EXPECT_EQ(text(table, "desktop.fee.title"), "Fee");
-    EXPECT_FALSE(table.hasLocalizedString("billing.fee.title"));
-    EXPECT_EQ(text(table, "desktop.keep"), "K");
-    EXPECT_EQ(text(table, "desktop.a.desktop.b"), "AB");
-    EXPECT_EQ(text(table, "billingx.c"), "C");
-
-    table.addAdditionalGroup("");
-    ASSERT_TRUE(table.loadStringsFromData(data, false));
-    EXPECT_EQ(text(table, "desktop.fee.title"), "Old");
-}
-
-TEST_F(TranslationFileTest, FileChoiceGoesCacheThenBuiltInThenEnglish)
-{
-    m_resources["strings_en.txt"] = document("en", "e1", R"("desktop.who": "english")");
-    m_resources["strings_ru.txt"] = document("ru", "r1", R"("desktop.who": "built-in russian")");
-    {
-        TranslationTable table = makeTable();
-        ASSERT_TRUE(table.loadStringsFromData(document("ru", "r2", R"("desktop.who": "cached russian")"), true));
-    }
-
-    TranslationTable cached = makeTable();
-    EXPECT_TRUE(cached.loadStringsFromFile("ru"));
-    EXPECT_EQ(text(cached, "desktop.who"), "cached russian");
-
-    ASSERT_TRUE(SaveTranslationCache(cacheFile(cached, "ru"), R"({"isSuccessful": false})"));
-    TranslationTable builtIn = makeTable();
-    EXPECT_TRUE(builtIn.loadStringsFromFile("ru"));
-    EXPECT_EQ(text(builtIn, "desktop.who"), "built-in russian");
-
-    m_resources["strings_ru.txt"] = "{}";
-    TranslationTable english = makeTable();
-    EXPECT_TRUE(english.loadStringsFromFile("ru"));
-    EXPECT_EQ(text(english, "desktop.who"), "english");
-
-    const LogWindow missingWindow;
-    TranslationTable missing = makeTable();
-    EXPECT_TRUE(missing.loadStringsFromFile("de"));
-    EXPECT_EQ(text(missing, "desktop.who"), "english");
-    EXPECT_NE(missingWindow.lines().find("Localization data is missing: strings_de.txt"), std::string::npos);
-
-    m_resources.erase("strings_en.txt");
-    const LogWindow noneWindow;
-    TranslationTable none = makeTable();
-    EXPECT_FALSE(none.loadStringsFromFile("de"));
-    EXPECT_NE(noneWindow.lines().find("Localization data is missing: strings_en.txt"), std::string::npos);
+    EXPECT_EQ(StoredMessages(parsed, {}), (Messages{{"billing.fee.title", "Fee"},
+                                                    {"desktop.fee.title", "Old"},
+                                                    {"desktop.keep", "K"},
+                                                    {"billing.a.billing.b", "AB"},
+                                                    {"billingx.c", "C"},
+                                                    {"extra.keep", "X"},
+                                                    {"", ""}}));
+    // Stored in this order, later entries win: the group's text replaces the desktop one.
+    EXPECT_EQ(StoredMessages(parsed, {"billing", "extra"}), (Messages{{"desktop.fee.title", "Old"},
+                                                                      {"desktop.keep", "K"},
+                                                                      {"billingx.c", "C"},
+                                                                      {"desktop.fee.title", "Fee"},
+                                                                      {"desktop.a.desktop.b", "AB"},
+                                                                      {"desktop.keep", "X"},
+                                                                      {"", ""}}));
 }
 
 TEST_F(TranslationFileTest, LanguageCodesAreCheckedBeforeNamingFiles)
@@ -248,64 +198,131 @@ TEST_F(TranslationFileTest, LanguageCodesAreCheckedBeforeNamingFiles)
         const char* code;
         bool valid;
     };
-    const Case cases[] = {{"en", true},   {"fil", true},  {"e", false},     {"engl", false}, {"EN", false},
-                          {"e1", false},  {"", false},    {"../x", false},  {"en/", false},  {"e\xc3\xa9", false}};
+    const Case cases[] = {{"en", true},  {"fil", true},  {"e", false},    {"engl", false}, {"EN", false},
+                          {"e1", false}, {"", false},    {"../x", false}, {"en/", false},  {"e\xc3\xa9", false},
+                          {"en_US", false}};
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", "/var/tmp/c");
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidLanguageCode(c.code), c.valid) << c.code;
         EXPECT_EQ(GetTranslationCacheFileName(c.code, "q").empty(), !c.valid) << c.code;
+        EXPECT_EQ(GetTranslationCachePath(c.code, "q").empty(), !c.valid) << c.code;
     }
+    // The hash must not change between builds, or an update would orphan every cache.
     const std::string name = GetTranslationCacheFileName("en", "groups[]=desktop&groups[]=billing");
-    EXPECT_EQ(name.rfind("strings_en_", 0), 0u);
-    EXPECT_EQ(name, GetTranslationCacheFileName("en", "groups[]=desktop&groups[]=billing")) << "stable";
+    EXPECT_EQ(name, "strings_en_11667348330519377292.txt");
     EXPECT_NE(name, GetTranslationCacheFileName("en", "groups[]=desktop")) << "groups start a new cache";
-
-    // A server that names its language "../x" gets its texts loaded, but nothing saved.
-    TranslationTable table = makeTable();
-    EXPECT_TRUE(table.loadStringsFromData(document("../x", "v", R"("desktop.a": "A")"), true));
-    EXPECT_EQ(text(table, "desktop.a"), "A");
-    EXPECT_FALSE(std::filesystem::exists(m_folder + "/cache"));
-    EXPECT_FALSE(std::filesystem::exists(m_folder + "/x"));
+    EXPECT_EQ(GetTranslationCachePath("en", "groups[]=desktop&groups[]=billing"), "/var/tmp/c/Kestrel/" + name);
 }
 
-TEST_F(TranslationFileTest, CacheReadsRefuseLinksAndTheFolderFollowsXdg)
+TEST_F(TranslationFileTest, CacheFilesArePrivateAndReplacedWhole)
+{
+    const std::string folder = m_folder + "/cache/Kestrel";
+    const std::string path = folder + "/strings_en_1.txt";
+    ASSERT_TRUE(SaveTranslationCache(path, "first"));
+    EXPECT_EQ(readFile(path), "first");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(m_folder + "/cache"), 0700u);
+
+    // A link planted at the name is replaced, not written through.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(m_folder + "/victim.txt", path);
+    ASSERT_TRUE(SaveTranslationCache(path, "second"));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(readFile(path), "second");
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/victim.txt"));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().string(), path) << "no temporary file is left behind";
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+
+    // A folder others may write to is not trusted with a cache.
+    ::chmod(folder.c_str(), 0777);
+    const LogWindow window;
+    EXPECT_FALSE(SaveTranslationCache(path, "third"));
+    EXPECT_NE(window.lines().find("its folder is not the user's own"), std::string::npos);
+    EXPECT_EQ(readFile(path), "second");
+    ::chmod(folder.c_str(), 0700);
+
+    EXPECT_FALSE(SaveTranslationCache(path, std::string(kMaxTranslationCacheSize + 1, ' ')));
+    EXPECT_EQ(readFile(path), "second");
+}
+
+TEST_F(TranslationFileTest, CacheReadsRefuseLinksPipesAndGiantFiles)
 {
     const std::string target = m_folder + "/target.txt";
     ASSERT_TRUE(SaveTranslationCache(target, "secret"));
     std::filesystem::create_symlink(target, m_folder + "/link.txt");
-    std::string content;
-    EXPECT_TRUE(ReadTranslationCache(target, content));
-    EXPECT_EQ(content, "secret");
+    std::string content = "unchanged";
+    EXPECT_FALSE(ReadTranslationCache(m_folder + "/missing.txt", content));
     EXPECT_FALSE(ReadTranslationCache(m_folder + "/link.txt", content));
     EXPECT_FALSE(ReadTranslationCache(m_folder, content)) << "a folder is not a document";
+    ASSERT_EQ(::mkfifo((m_folder + "/pipe.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadTranslationCache(m_folder + "/pipe.txt", content)) << "and must not block";
+    {
+        std::ofstream giant(m_folder + "/giant.txt");
+    }
+    std::filesystem::resize_file(m_folder + "/giant.txt", kMaxTranslationCacheSize + 1);
+    EXPECT_FALSE(ReadTranslationCache(m_folder + "/giant.txt", content));
+    EXPECT_EQ(content, "unchanged");
 
-    const char* saved = std::getenv("XDG_CACHE_HOME");
-    const std::string savedValue = saved ? saved : "";
-    ::setenv("XDG_CACHE_HOME", "/var/tmp/c", 1);
-    EXPECT_EQ(GetUserCacheFolder(), "/var/tmp/c/Kestrel");
-    ::setenv("XDG_CACHE_HOME", "relative", 1);
-    EXPECT_NE(GetUserCacheFolder(), "relative/Kestrel");
-    if (saved)
-        ::setenv("XDG_CACHE_HOME", savedValue.c_str(), 1);
-    else
-        ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_TRUE(ReadTranslationCache(target, content));
+    EXPECT_EQ(content, "secret");
 }
 
-TEST_F(TranslationFileTest, BuiltInFormatterTextsParse)
+TEST_F(TranslationFileTest, CacheFolderFollowsXdgThenHome)
 {
-    const std::string path = std::string(KESTREL_SOURCE_DIR) + "/content/resources/translations/l10n-formatters.en.json";
+    {
+        const ScopedEnv cacheHome("XDG_CACHE_HOME", "/var/tmp/c");
+        EXPECT_EQ(GetUserCacheFolder(), "/var/tmp/c/Kestrel");
+    }
+    const ScopedEnv home("HOME", "/home/ann");
+    {
+        // A relative cache home is ignored, as the XDG rules ask.
+        const ScopedEnv cacheHome("XDG_CACHE_HOME", "relative");
+        EXPECT_EQ(GetUserCacheFolder(), "/home/ann/.cache/Kestrel");
+    }
+    const ScopedEnv noCacheHome("XDG_CACHE_HOME", nullptr);
+    EXPECT_EQ(GetUserCacheFolder(), "/home/ann/.cache/Kestrel");
+    const ScopedEnv noHome("HOME", nullptr);
+    EXPECT_EQ(GetUserCacheFolder(), "");
+    EXPECT_EQ(GetTranslationCachePath("en", "q"), "");
+}
+
+// The formatters' texts ship in the built-in English table that the store loads.
+TEST_F(TranslationFileTest, BuiltInEnglishTableHoldsTheFormatterTexts)
+{
+    const std::string path = std::string(KESTREL_SOURCE_DIR) + "/content/resources/strings_en.txt";
     std::string content;
     ASSERT_TRUE(ReadTranslationCache(path, content)) << path;
     TranslationDocument parsed;
     ASSERT_TRUE(ReadTranslationDocument(content, parsed));
     EXPECT_EQ(parsed.language, "en");
-    for (const auto& [key, message] : parsed.messages)
-        EXPECT_FALSE(FormatString(message).isEmpty()) << key;
+    EXPECT_EQ(parsed.version.size(), 32u);
 
-    TranslationTable table = makeTable();
-    ASSERT_TRUE(table.loadStringsFromData(content, false));
-    Format duration(table.getLocalizedString("desktop.l10n.duration_left"));
+    int formatterKeys = 0;
+    std::optional<FormatString> durationLeft;
+    std::optional<FormatString> count;
+    for (const auto& [key, message] : parsed.messages) {
+        FormatString parsedMessage(message);
+        EXPECT_FALSE(parsedMessage.isEmpty()) << key;
+        if (key.starts_with("desktop.l10n."))
+            ++formatterKeys;
+        if (key == "desktop.l10n.duration_left")
+            durationLeft = parsedMessage;
+        if (key == "desktop.l10n.count")
+            count = parsedMessage;
+    }
+    EXPECT_EQ(formatterKeys, 12);
+    ASSERT_TRUE(durationLeft);
+    Format duration(*durationLeft);
     duration.arg(std::chrono::seconds(3720));
     EXPECT_EQ(duration.str(), "1 hour 2 minutes left");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(std::string(Format(*count).arg(1)), "1 item");
+    EXPECT_EQ(std::string(Format(*count).arg(3)), "3 items");
 }
 
 } // namespace

@@ -43,12 +43,6 @@ bool FakeAppHost::saveTextToDisk(const std::string& name, const std::string& tex
     return true;
 }
 
-std::string FakeAppHost::getAppTempPath()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_tempPath;
-}
-
 std::string FakeAppHost::loadResourceText(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -88,12 +82,6 @@ void FakeAppHost::setResource(const std::string& name, std::string text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_resources[name] = std::move(text);
-}
-
-void FakeAppHost::setTempPath(std::string path)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_tempPath = std::move(path);
 }
 
 void FakeAppHost::setLangsList(std::vector<LangInfo> languages)

@@ -10,13 +10,12 @@
 
 namespace F2::testing {
 
-// An in-memory host: data-directory files and resources are maps, the cache directory is
-// whatever the test sets, and every call is recorded. Install it with ScopedAppHost.
+// An in-memory host: data-directory files and resources are maps, and resource requests are
+// recorded. Install it with ScopedAppHost.
 class FakeAppHost : public IAppHost {
 public:
     std::string loadTextFromDisk(const std::string& name) override;
     bool saveTextToDisk(const std::string& name, const std::string& text) override;
-    std::string getAppTempPath() override;
     std::string loadResourceText(const std::string& name) override;
     std::vector<LangInfo> getLangsList() override;
     std::unique_ptr<IThaiWordCutter> createThaiWordCutter() override;
@@ -24,7 +23,6 @@ public:
     void setDiskFile(const std::string& name, std::string text);
     std::string diskFile(const std::string& name) const;
     void setResource(const std::string& name, std::string text);
-    void setTempPath(std::string path);
     void setLangsList(std::vector<LangInfo> languages);
     // With a separator between every two Thai characters, so its work is visible.
     void setThaiCutterAvailable(bool available);
@@ -36,7 +34,6 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_disk;
     std::map<std::string, std::string> m_resources;
-    std::string m_tempPath;
     std::vector<LangInfo> m_languages;
     bool m_thaiCutter = false;
     bool m_saveFails = false;

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
+#include "f2/l10n/TranslationFile.h"
 #include "mv/arch/VSingletonHolder.h"
 #include "mv/io/File.h"
 #include "mv/utils/MVLocalization.h"
@@ -56,13 +59,54 @@ private:
     std::string m_path;
 };
 
+// Points the per-user cache folder ($XDG_CACHE_HOME/Kestrel) into a temporary folder for the
+// scope, so no test reads or writes the real user's caches.
+class ScopedCacheHome {
+public:
+    ScopedCacheHome()
+    {
+        if (const char* old = std::getenv("XDG_CACHE_HOME"))
+            m_saved = old;
+        const std::string& home = m_home.path();
+        ::setenv("XDG_CACHE_HOME", home.substr(0, home.size() - 1).c_str(), 1);
+    }
+    ~ScopedCacheHome()
+    {
+        if (m_saved)
+            ::setenv("XDG_CACHE_HOME", m_saved->c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+    ScopedCacheHome(const ScopedCacheHome&) = delete;
+    ScopedCacheHome& operator=(const ScopedCacheHome&) = delete;
+
+    const std::string& home() const { return m_home.path(); }
+    std::string folder() const { return m_home.path() + "Kestrel/"; }
+
+private:
+    TempFolder m_home;
+    std::optional<std::string> m_saved;
+};
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
 TEST(MVLocalizationTest, LoadsATable)
 {
     MVLocalization store;
     EXPECT_FALSE(store.isLocalizationLoaded());
     ASSERT_TRUE(store.loadStringsFromData(
-        data("en", "7", R"({"desktop.ok":"OK","desktop.hi":"Hi, {name}!","n":5,"b":true,"o":{"x":"y"},"a":[1]})"),
+        data("en", "7",
+             R"({"desktop.ok":"OK","desktop.hi":"Hi, {name}!","n":5,"b":true,"o":{"x":"y"},"a":[1],)"
+             R"("bad":"{0,plural,1{a}}"})"),
         false));
+    // A message that does not parse is logged and reads as empty; the rest loads.
+    EXPECT_TRUE(logged("Failed to parse message '{0,plural,1{a}}'"));
+    EXPECT_TRUE(store.hasLocalizedString("bad"));
+    EXPECT_EQ(text(store, "bad"), "");
     EXPECT_TRUE(store.isLocalizationLoaded());
     EXPECT_TRUE(store.hasLocalizedString(""));
     EXPECT_EQ(text(store, "desktop.ok"), "OK");
@@ -177,15 +221,25 @@ TEST(MVLocalizationTest, GroupsOverrideDesktopKeys)
 
 class MVLocalizationFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override { host->setTempPath(cache.path()); }
-
+    std::string cacheFile(const std::string& language) const
+    {
+        return cache.folder() + MVLocalization::getLocalizationStoreFileName(language);
+    }
     void writeCache(const std::string& language, const std::string& content)
     {
-        ASSERT_TRUE(io::File::save(cache.path() + MVLocalization::getLocalizationStoreFileName(language),
-                                   content.data(), static_cast<std::int64_t>(content.size())));
+        ASSERT_TRUE(l10n::SaveTranslationCache(cacheFile(language), content));
+    }
+    std::size_t cachedFiles() const
+    {
+        std::error_code ec;
+        std::size_t count = 0;
+        for (std::filesystem::recursive_directory_iterator it(cache.home(), ec), end; !ec && it != end;
+             it.increment(ec))
+            count += it->is_directory() ? 0 : 1;
+        return count;
     }
 
-    TempFolder cache;
+    ScopedCacheHome cache;
     std::shared_ptr<FakeAppHost> host = std::make_shared<FakeAppHost>();
     ScopedAppHost installed{host};
     MVLocalization store;
@@ -206,11 +260,30 @@ TEST_F(MVLocalizationFilesTest, CacheThenBuiltInThenEnglish)
     ASSERT_TRUE(store.loadStringsFromFile("ru"));
     EXPECT_EQ(text(store, "k"), "built-in ru");
 
+    // A built-in file that is refused falls through to English.
+    host->setResource("strings_ru.txt", data("ru", "2", R"({"k":"refused"})", "false"));
+    ASSERT_TRUE(store.loadStringsFromFile("ru"));
+    EXPECT_EQ(text(store, "k"), "built-in en");
+
     // No file for the language: English.
+    ASSERT_TRUE(store.loadStringsFromData(data("ru", "1", R"({"k":"x"})"), false));
     ASSERT_TRUE(store.loadStringsFromFile("kr"));
     EXPECT_TRUE(logged("Localization data is missing: strings_kr.txt"));
     EXPECT_EQ(text(store, "k"), "built-in en");
     EXPECT_EQ(store.getLocalizationVersion("en"), "1");
+}
+
+TEST_F(MVLocalizationFilesTest, CodesThatAreNoLanguageNameNoFile)
+{
+    host->setResource("strings_en.txt", data("en", "1", R"({"k":"built-in en"})"));
+    for (const std::string code : {"../en", "EN", "en_US", "engl"}) {
+        SCOPED_TRACE(code);
+        MVLocalization fresh;
+        ASSERT_TRUE(fresh.loadStringsFromFile(code));
+        EXPECT_EQ(text(fresh, "k"), "built-in en");
+        EXPECT_TRUE(logged("Localization data is missing: strings_" + code + ".txt"));
+    }
+    EXPECT_EQ(host->resourceRequests(), std::vector<std::string>(4, "strings_en.txt"));
 }
 
 TEST_F(MVLocalizationFilesTest, NothingToLoad)
@@ -222,34 +295,68 @@ TEST_F(MVLocalizationFilesTest, NothingToLoad)
 
 TEST_F(MVLocalizationFilesTest, SavesDownloadedDataUnderItsLanguage)
 {
-    const std::string downloaded = data("de", "12", R"({"k":"neu"})");
+    const std::string downloaded = data("de", "12", R"({"k":"neu","gone":"x"})");
     // Asked for English, the data is German: the cache file is German's.
     ASSERT_TRUE(store.loadStringsFromData(downloaded, true));
-    EXPECT_EQ(io::File::load(cache.path() + MVLocalization::getLocalizationStoreFileName("de")).toStdString(),
-              downloaded);
+    const std::string path = cacheFile("de");
+    EXPECT_EQ(io::File::load(path).toStdString(), downloaded);
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(cache.folder()), 0700u);
 
     MVLocalization fresh;
     ASSERT_TRUE(fresh.loadStringsFromFile("de"));
     EXPECT_EQ(text(fresh, "k"), "neu");
+
+    // The same language and version is neither applied nor saved again.
+    std::filesystem::remove(path);
+    EXPECT_TRUE(store.loadStringsFromData(data("de", "12", R"({"k":"changed"})"), true));
+    EXPECT_EQ(text(store, "k"), "neu");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A new version replaces the table and the cache file whole.
+    const std::string newer = data("de", "13", R"({"k":"neuer"})");
+    ASSERT_TRUE(store.loadStringsFromData(newer, true));
+    EXPECT_EQ(text(store, "k"), "neuer");
+    EXPECT_FALSE(store.hasLocalizedString("gone"));
+    EXPECT_EQ(io::File::load(path).toStdString(), newer);
+
+    // Refused data is not cached.
+    EXPECT_FALSE(store.loadStringsFromData(data("fr", "1", R"({"k":"non"})", "false"), true));
+    EXPECT_EQ(cachedFiles(), 1u) << "one cache file, no temporary left behind";
+}
+
+TEST_F(MVLocalizationFilesTest, CacheFilesAreNotReadThroughLinks)
+{
+    host->setResource("strings_ru.txt", data("ru", "1", R"({"k":"built-in ru"})"));
+    const std::string elsewhere = cache.home() + "elsewhere.txt";
+    const std::string planted = data("ru", "9", R"({"k":"planted"})");
+    ASSERT_TRUE(io::File::save(elsewhere, planted.data(), static_cast<std::int64_t>(planted.size())));
+    std::filesystem::create_directories(cache.folder());
+    std::filesystem::create_symlink(elsewhere, cacheFile("ru"));
+
+    ASSERT_TRUE(store.loadStringsFromFile("ru"));
+    EXPECT_EQ(text(store, "k"), "built-in ru");
 }
 
 TEST_F(MVLocalizationFilesTest, LanguageNamesCannotLeaveTheCacheFolder)
 {
-    const std::string hostile = data("../../escape", "1", R"({"k":"v"})");
-    ASSERT_TRUE(store.loadStringsFromData(hostile, true));
-    EXPECT_EQ(text(store, "k"), "v");
-    EXPECT_TRUE(logged("not cached"));
-    std::error_code ec;
-    EXPECT_TRUE(std::filesystem::is_empty(cache.path(), ec));
+    for (const std::string language : {"../../escape", "EN", "en-US", "engl"}) {
+        SCOPED_TRACE(language);
+        MVLocalization fresh;
+        ASSERT_TRUE(fresh.loadStringsFromData(data(language, "1", R"({"k":"v"})"), true));
+        EXPECT_EQ(text(fresh, "k"), "v");
+        EXPECT_TRUE(logged("Translation data of '" + language + "' not cached"));
+    }
+    EXPECT_EQ(cachedFiles(), 0u);
 }
 
 TEST(MVLocalizationTest, CacheFileNameDependsOnTheGroups)
 {
-    const std::string name = MVLocalization::getLocalizationStoreFileName("ru");
-    EXPECT_TRUE(name.starts_with("strings_ru_"));
-    EXPECT_TRUE(name.ends_with(".txt"));
-    EXPECT_EQ(name, MVLocalization::getLocalizationStoreFileName("ru"));
-    EXPECT_EQ(name, "strings_ru_" + std::to_string(std::hash<std::string>{}(MAIN_LANG_GROUPS)) + ".txt");
+    // The number is a hash of the group list that every build computes alike.
+    EXPECT_EQ(MVLocalization::getLocalizationStoreFileName("ru"), "strings_ru_11667348330519377292.txt");
+    EXPECT_EQ(MVLocalization::getLocalizationStoreFileName("ru"),
+              l10n::GetTranslationCacheFileName("ru", MAIN_LANG_GROUPS + ADDITIONAL_LANG_GROUPS));
+    EXPECT_EQ(MVLocalization::getLocalizationStoreFileName("../ru"), "");
 }
 
 TEST(MVLocalizationTest, PluralPostfix)
@@ -351,6 +458,7 @@ TEST(MVLocalizationTest, LookupsNeverSeeAHalfLoadedTable)
 
 TEST(MVLocalizationTest, LocAndLocForNumReadTheProcessStore)
 {
+    const ScopedCacheHome cache;
     auto host = std::make_shared<FakeAppHost>();
     ScopedAppHost installed(host);
     // The shipped English table.
@@ -368,6 +476,9 @@ TEST(MVLocalizationTest, LocAndLocForNumReadTheProcessStore)
     EXPECT_EQ(LOC_FOR_NUM("desktop.platform.min", 3), "minutes");
     EXPECT_EQ(LOC_FOR_NUM("desktop.platform.min", 11), "minutes");
     EXPECT_EQ(store.getLocaleName("en_US"), "English");
+    // The formatters' texts are part of it.
+    EXPECT_EQ(LOC("desktop.l10n.number", 1234), "1234");
+    EXPECT_EQ(LOC("desktop.l10n.count", 3), "3 items");
 }
 
 } // namespace
