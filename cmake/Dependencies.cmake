@@ -32,6 +32,7 @@ kestrel_find_plain(mbedtls mbedtls/ssl.h mbedtls)
 set_property(TARGET Kestrel::mbedx509 PROPERTY INTERFACE_LINK_LIBRARIES Kestrel::mbedcrypto)
 set_property(TARGET Kestrel::mbedtls PROPERTY INTERFACE_LINK_LIBRARIES Kestrel::mbedx509)
 kestrel_find_plain(http_parser http_parser.h http_parser)
+kestrel_find_plain(lodepng lodepng.h lodepng)
 
 # Generators of the message-format scanner and parser.
 find_program(FLEX_EXECUTABLE flex REQUIRED)
