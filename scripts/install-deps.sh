@@ -11,11 +11,13 @@ PACKAGES=(
   # base layer
   libspdlog-dev libfmt-dev zlib1g-dev libutfcpp-dev libhowardhinnant-date-dev
   libpcre2-dev uuid-dev libmbedtls-dev libb64-dev unicode-data rapidjson-dev libbigint-dev
-  flex lemon libhttp-parser-dev tzdata
+  flex lemon libhttp-parser-dev tzdata libcurl4-openssl-dev
   # image copies (PNG) and the resampler's benchmark reference
   liblodepng-dev libstb-dev
   # TLS peers: the system CA bundle, and the openssl command that makes test authorities
   ca-certificates openssl
+  # OpenGL back end: GL and EGL token headers, and Mesa's surfaceless EGL (llvmpipe) for the device tests
+  libegl-dev libgl-dev libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
   # reference implementations for tests and benchmarks only
   libgmp-dev libboost-dev
 )
