@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     check(url.getURI() == text);
     for (const std::string& part : {url.getScheme(), url.getHost(), url.getPath(), url.getQuery(), url.getFragment(),
-                                    url.getUserInfo()})
+                                    url.getUserName(), url.getPassword()})
         check(part.empty() || text.find(part) != std::string::npos);
     if (!text.empty() && text[0] == '/')
         check(text.compare(0, url.getPath().size(), url.getPath()) == 0);

@@ -1,23 +1,28 @@
 #include "f2/core/http/HeaderList.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace F2::core::http {
 
-namespace {
-
-char asciiLower(char c)
+bool Header::hasSameName(const std::string& otherName) const
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return name.size() == otherName.size()
+        && std::equal(name.begin(), name.end(), otherName.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b)
+void HeaderList::setHeader(const std::string& name, const std::string& value)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    for (Header& header : m_headers) {
+        if (header.hasSameName(name)) {
+            header.value = value;
+            return;
+        }
+    }
+    addHeader(name, value);
 }
-
-} // namespace
 
 void HeaderList::addHeader(const Header& header)
 {
@@ -31,10 +36,15 @@ void HeaderList::addHeader(const std::string& name, const std::string& value)
         m_headers.emplace_back(name, value);
 }
 
+bool HeaderList::hasHeader(const std::string& name) const
+{
+    return std::any_of(m_headers.begin(), m_headers.end(), [&name](const Header& h) { return h.hasSameName(name); });
+}
+
 std::string HeaderList::getHeaderValue(const std::string& name) const
 {
     for (const Header& header : m_headers) {
-        if (equalsIgnoringAsciiCase(header.name, name))
+        if (header.hasSameName(name))
             return header.value;
     }
     return {};
