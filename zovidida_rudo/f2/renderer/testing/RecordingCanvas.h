@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "f2/renderer/Canvas.h"
+
+namespace F2::renderer::testing {
+
+// A canvas that keeps every call as one line of text, for tests to compare.
+class RecordingCanvas : public Canvas {
+public:
+    void setBrush(const Brush& brush) override;
+    void beginPath() override;
+    void rectangle(const rect_t<float>& rect) override;
+    void endPath() override;
+    void drawText(const MVTypesettedString* text) override;
+    void roundRectangle(const rect_t<float>& rect, float radiusX, float radiusY) override;
+    void drawText(const std::string& utf8, const vec2_t<float>& position, float size,
+                  const std::string& fontName) override;
+    void drawSprite(const TextureAtlasItem* item, const rect_t<float>& rect) override;
+    void setEffect(canvas::CanvasEffect effect) override;
+    void save() override;
+    void restore() override;
+
+    // The effect of the top state.
+    canvas::CanvasEffect effect() const { return effects.back(); }
+
+    std::vector<std::string> calls;
+    // The strings given to drawText, in order (not owned; valid while their owner lives).
+    std::vector<const MVTypesettedString*> texts;
+    // The effects of the state stack, bottom first; never empty.
+    std::vector<canvas::CanvasEffect> effects{canvas::CanvasEffect::None};
+};
+
+} // namespace F2::renderer::testing
