@@ -8,6 +8,7 @@ find_package(ZLIB REQUIRED)
 find_package(utf8cpp REQUIRED)
 find_package(date REQUIRED)
 find_package(RapidJSON REQUIRED)
+find_package(CURL REQUIRED)
 
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
