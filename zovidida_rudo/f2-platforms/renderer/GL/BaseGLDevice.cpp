@@ -4,8 +4,12 @@
 #include <climits>
 
 #include "f2-platforms/renderer/GL/GLBuffer.h"
+#include "f2-platforms/renderer/GL/GLCommandBuffer.h"
+#include "f2-platforms/renderer/GL/GLCommandBufferBuilder.h"
 #include "f2-platforms/renderer/GL/GLContext.h"
 #include "f2-platforms/renderer/GL/GLDebugInterface.h"
+#include "f2-platforms/renderer/GL/GLEffect.h"
+#include "f2-platforms/renderer/GL/GLEffectPass.h"
 #include "f2-platforms/renderer/GL/GLFramebuffer.h"
 #include "f2-platforms/renderer/GL/GLResource.h"
 #include "f2-platforms/renderer/GL/GLTexture2D.h"
@@ -37,7 +41,8 @@ BaseGLDevice::BaseGLDevice(API api, GLFunctions&& functions)
 
     m_debugInterface = std::make_unique<GLDebugInterface>(this);
     m_context = std::make_unique<GLContext>(this);
-    // The effect loader joins here, once effects exist.
+    // The effect loader and the shader source are handed in by whoever owns the resources
+    // (setEffectLoader, setShaderSource): both need more than a GL context.
 
     m_extensions = ReadGLExtensions(m_functions);
     detectTextureFormats();
@@ -48,9 +53,12 @@ BaseGLDevice::~BaseGLDevice()
 {
     destroyAllResources();
     m_shaderCache.clear();
+    m_queue.reset();
+    m_commandBuffers.clear();
     m_vertexLayouts.clear();
     m_streamSources.clear();
     m_effects.clear();
+    m_effectLoader.reset();
     m_listeners.clear();
     m_context.reset();
     m_debugInterface.reset();
@@ -234,10 +242,60 @@ void BaseGLDevice::destroyFramebuffer(api::IFramebuffer* framebuffer) const
         resource->release();
 }
 
-api::IEffect* BaseGLDevice::createEffect(const std::string&, const api::EffectDefinitions&) const
+api::IEffect* BaseGLDevice::createEffect(const std::string& fileName, const api::EffectDefinitions& definitions) const
 {
-    // Effects are built by the GL effect classes, which share them through m_effects.
-    return nullptr;
+    prepareForCreation();
+    {
+        std::lock_guard lock(m_registryLock);
+        for (GLEffect* effect : m_effects) {
+            if (effect->getFileName() == fileName && effect->getDefinitions().sameDefinitions(definitions)) {
+                effect->retain();
+                return effect;
+            }
+        }
+    }
+    auto* effect = new GLEffect(this, fileName, definitions);
+    if (!effect->isLoaded()) {
+        // Nothing refers to it: give it back now rather than keep it until the device goes.
+        effect->release();
+        return nullptr;
+    }
+    std::lock_guard lock(m_registryLock);
+    m_effects.push_back(effect);
+    return effect;
+}
+
+std::unique_ptr<shared::EffectPass> BaseGLDevice::createEffectPass(const std::string& name,
+                                                                   const api::EffectDefinitions& definitions)
+{
+    return std::make_unique<GLEffectPass>(this, name, definitions);
+}
+
+std::optional<std::string> BaseGLDevice::loadShaderSource(const std::string& path) const
+{
+    if (!m_shaderSource)
+        return std::nullopt;
+    return m_shaderSource(path);
+}
+
+GLCommandBuffer* BaseGLDevice::allocateCommandBuffer() const
+{
+    std::lock_guard lock(m_registryLock);
+    for (GLCommandBuffer& buffer : m_commandBuffers) {
+        if (!buffer.isInUse()) {
+            buffer.setInUse();
+            return &buffer;
+        }
+    }
+    GLCommandBuffer& buffer = m_commandBuffers.emplace_back(this);
+    buffer.setInUse();
+    return &buffer;
+}
+
+std::size_t BaseGLDevice::getCommandBufferPoolSize() const
+{
+    std::lock_guard lock(m_registryLock);
+    return m_commandBuffers.size();
 }
 
 void BaseGLDevice::destroyEffect(api::IEffect* effect) const
@@ -291,18 +349,26 @@ void BaseGLDevice::destroyStreamSource(api::IStreamSource* streamSource) const
 
 api::IDeviceQueue* BaseGLDevice::createRenderQueue() const
 {
-    // The render queue comes with the GL command classes.
-    return nullptr;
+    if (m_queue)
+        return nullptr;
+    m_queue = std::make_unique<GLDeviceQueue>(const_cast<BaseGLDevice*>(this));
+    return m_queue.get();
 }
 
-void BaseGLDevice::destroyRenderQueue() const {}
+void BaseGLDevice::destroyRenderQueue() const
+{
+    m_queue.reset();
+}
 
 api::ICommandBufferBuilder* BaseGLDevice::createCommandBufferBuilder() const
 {
-    return nullptr;
+    return new GLCommandBufferBuilder(this);
 }
 
-void BaseGLDevice::destroyCommandBufferBuilder(api::ICommandBufferBuilder*) const {}
+void BaseGLDevice::destroyCommandBufferBuilder(api::ICommandBufferBuilder* builder) const
+{
+    delete builder;
+}
 
 api::IDebugInterface* BaseGLDevice::getDebugInterface() const
 {
@@ -420,7 +486,13 @@ void BaseGLDevice::reloadShaders() const
             m_functions.glDeleteShader(entry.shader);
     }
     m_shaderCache.clear();
-    // Live effects recompile from their files here and fill the cache again.
+    std::vector<GLEffect*> effects;
+    {
+        std::lock_guard lock(m_registryLock);
+        effects = m_effects;
+    }
+    for (GLEffect* effect : effects)
+        effect->loadEffect();
 }
 
 void BaseGLDevice::processDeviceLost()

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,13 +15,17 @@
 #include "f2-platforms/renderer/GL/GLRenderStates.h"
 #include "f2-platforms/renderer/GL/GLVertexLayout.h"
 #include "f2-platforms/renderer/GL/SpinLock.h"
+#include "f2/renderer/api/EffectPass.h"
 #include "f2/renderer/api/IDevice.h"
+#include "f2/renderer/api/IEffectPassFactory.h"
 #include "f2/renderer/shared/RenderStateCache.h"
 
 namespace F2::renderer::GL {
 
+class GLCommandBuffer;
 class GLContext;
 class GLDebugInterface;
+class GLDeviceQueue;
 class GLEffect;
 class GLResource;
 class GLVertexArrayObject;
@@ -38,7 +44,7 @@ class GLVertexArrayObject;
 // start of every create operation), since GL objects can only be deleted with the context
 // current. Lock order: destruction mutex, then registry lock; the statistics lock is never taken
 // under the registry lock.
-class BaseGLDevice : public api::IDevice {
+class BaseGLDevice : public api::IDevice, public shared::IEffectPassFactory {
 public:
     ~BaseGLDevice() override;
     BaseGLDevice(const BaseGLDevice&) = delete;
@@ -80,6 +86,18 @@ public:
     void removeDeviceStateListener(api::IDeviceStateListener* listener) override;
     ImageData readImageData(const api::ITexture2D*) const override { return {}; }
     ImageData readFramebufferData(const api::IFramebuffer*) const override { return {}; }
+    std::unique_ptr<shared::EffectPass> createEffectPass(const std::string& name,
+                                                         const api::EffectDefinitions& definitions) override;
+
+    // Where shader files come from: a path ("shaders/glsl140/quad.vshader") to its text, or
+    // none when there is no such file. Without a source every file is missing.
+    using ShaderSource = std::function<std::optional<std::string>(const std::string& path)>;
+    void setShaderSource(ShaderSource source) { m_shaderSource = std::move(source); }
+    std::optional<std::string> loadShaderSource(const std::string& path) const;
+    // The effect loader reads effect files and drives the passes of this device, the pass
+    // factory. Without one no effect loads.
+    void setEffectLoader(std::unique_ptr<shared::IEffectLoader> loader) { m_effectLoader = std::move(loader); }
+    shared::IEffectLoader* getEffectLoader() const { return m_effectLoader.get(); }
 
     // For the GL classes.
     const GLFunctions& gl() const { return m_functions; }
@@ -96,6 +114,8 @@ public:
     void destroyResource(GLResource* resource) const;
     void effectDestroyed(GLEffect* effect) const;
     void VAODestroyed(GLVertexArrayObject* streamSource) const;
+    GLCommandBuffer* allocateCommandBuffer() const;
+    std::size_t getCommandBufferPoolSize() const;
     // Deletes the resources whose last reference went on another thread. Render thread only.
     void processDeferredDeletions() const;
     std::size_t getDeferredDeletionCount() const;
@@ -160,11 +180,13 @@ private:
     std::unique_ptr<GLContext> m_context;
     std::vector<api::IDeviceStateListener*> m_listeners;
 
-    // GL effects join through effectDestroyed and the shader cache; the effect loader, the
-    // command-buffer pool and the render queue come with the command classes.
+    std::unique_ptr<shared::IEffectLoader> m_effectLoader;
+    ShaderSource m_shaderSource;
     mutable std::vector<GLEffect*> m_effects;
     mutable std::vector<GLVertexArrayObject*> m_streamSources;
     mutable std::deque<GLVertexLayout> m_vertexLayouts;
+    mutable std::deque<GLCommandBuffer> m_commandBuffers;
+    mutable std::unique_ptr<GLDeviceQueue> m_queue;
     mutable std::vector<ShaderCacheEntry> m_shaderCache;
 
     std::string m_extensions;

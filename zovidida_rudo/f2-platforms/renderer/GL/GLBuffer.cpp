@@ -1,6 +1,7 @@
 #include "f2-platforms/renderer/GL/GLBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -55,8 +56,12 @@ bool AllocateBufferCopy(std::uint64_t size, std::vector<std::uint8_t>& copy)
     return true;
 }
 
+namespace {
+std::atomic<std::uint64_t> nextBufferSerial{1};
+} // namespace
+
 GLBuffer::GLBuffer(const BaseGLDevice* device, const api::BufferDescription& description)
-    : GLResourceBase(device), m_description(description)
+    : GLResourceBase(device), m_description(description), m_serial(nextBufferSerial.fetch_add(1))
 {
 }
 

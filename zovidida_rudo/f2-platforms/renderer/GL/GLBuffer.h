@@ -23,6 +23,10 @@ public:
     virtual void flushDirtyRange() {}
 
     unsigned getName() const { return m_name; }
+    // Grows with every change of the content; effect passes upload again when it moved.
+    std::uint32_t getModificationCounter() const { return m_modifications; }
+    // Unique for the process's lifetime, unlike the address, which a later buffer may reuse.
+    std::uint64_t getSerial() const { return m_serial; }
     std::uint64_t getSize() const { return m_description.size; }
 
     // Whether the description's CPU access bits allow the map mode.
@@ -33,6 +37,7 @@ protected:
 
     api::BufferDescription m_description;
     unsigned m_name = 0;
+    const std::uint64_t m_serial;
     std::uint32_t m_modifications = 0;
     std::uint32_t m_flushed = 0;
 };

@@ -104,6 +104,20 @@ void GLDepthStencilState::setReferenceValue(unsigned value, api::Face face)
         m_backReference = value;
 }
 
+void GLDepthStencilState::applyStencilReferences() const
+{
+    const GLFunctions& gl = m_device->gl();
+    const api::DepthStencilStateDescription& now = m_description;
+    if (m_device->getDeviceFeatures().separateStencil) {
+        gl.glStencilFuncSeparate(GL_FRONT, comparision(now.frontFace.func), static_cast<GLint>(m_frontReference),
+                                 now.readMask);
+        gl.glStencilFuncSeparate(GL_BACK, comparision(now.backFace.func), static_cast<GLint>(m_backReference),
+                                 now.readMask);
+    } else {
+        gl.glStencilFunc(comparision(now.frontFace.func), static_cast<GLint>(m_frontReference), now.readMask);
+    }
+}
+
 void GLDepthStencilState::mergeStates(const GLDepthStencilState* previous) const
 {
     if (previous == this)

@@ -41,6 +41,9 @@ public:
 
     // The only mutable part of a state: written by the command buffer before the state is applied.
     void setReferenceValue(unsigned value, api::Face face);
+    // Issues the stencil functions with the current references: for a reference change on the
+    // state GL already holds, which the context would not apply again.
+    void applyStencilReferences() const;
     unsigned getFrontReference() const { return m_frontReference; }
     unsigned getBackReference() const { return m_backReference; }
 

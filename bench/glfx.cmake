@@ -1,0 +1,1 @@
+kestrel_benchmark(gl_commands_bench ${CMAKE_CURRENT_SOURCE_DIR}/gl_commands_bench.cpp LIBS gl_device gl_device_testing)

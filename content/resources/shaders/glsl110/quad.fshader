@@ -1,0 +1,12 @@
+#version 110
+uniform vec4 u_color;
+uniform float u_weights[3];
+uniform mat3 u_transforms[2];
+void main()
+{
+#ifdef USE_TRANSFORM
+    gl_FragColor = vec4(u_transforms[1] * vec3(u_weights[0], u_weights[1], u_weights[2]), 1.0);
+#else
+    gl_FragColor = u_color;
+#endif
+}

@@ -1,0 +1,1 @@
+kestrel_fuzzer(effect_definition_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/effect_definition_fuzzer.cpp LIBS gl_device)
