@@ -1,0 +1,309 @@
+#include "f2-platforms/linux/metal/Metal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mtl {
+
+Buffer::Buffer(std::size_t length, ResourceOptions options) : m_bytes(length, 0), m_options(options) {}
+
+StorageMode Buffer::storageMode() const
+{
+    if (m_options & ResourceStorageModePrivate)
+        return StorageModePrivate;
+    return (m_options & ResourceStorageModeManaged) ? StorageModeManaged : StorageModeShared;
+}
+
+void Buffer::didModifyRange(Range range)
+{
+    std::lock_guard lock(m_mutex);
+    m_modified.push_back(range);
+}
+
+std::vector<Range> Buffer::modifiedRanges() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_modified;
+}
+
+void RenderCommandEncoder::record(EncoderCall call)
+{
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back(call);
+}
+
+void RenderCommandEncoder::setViewport(const Viewport& viewport)
+{
+    EncoderCall call(EncoderCall::SetViewport);
+    call.viewport = viewport;
+    record(call);
+}
+
+void RenderCommandEncoder::setScissorRect(const ScissorRect& rect)
+{
+    EncoderCall call(EncoderCall::SetScissorRect);
+    call.scissor = rect;
+    record(call);
+}
+
+void RenderCommandEncoder::setRenderPipelineState(const std::shared_ptr<RenderPipelineState>& state)
+{
+    m_keepAlive.push_back(state);
+    EncoderCall call(EncoderCall::SetRenderPipelineState);
+    call.object = state.get();
+    record(call);
+}
+
+void RenderCommandEncoder::setVertexBuffer(const std::shared_ptr<Buffer>& buffer, std::size_t offset,
+                                           std::size_t index)
+{
+    m_keepAlive.push_back(buffer);
+    record(EncoderCall(EncoderCall::SetVertexBuffer, index, offset, 0, buffer.get()));
+}
+
+void RenderCommandEncoder::setFragmentBuffer(const std::shared_ptr<Buffer>& buffer, std::size_t offset,
+                                             std::size_t index)
+{
+    m_keepAlive.push_back(buffer);
+    record(EncoderCall(EncoderCall::SetFragmentBuffer, index, offset, 0, buffer.get()));
+}
+
+void RenderCommandEncoder::setFragmentTexture(const std::shared_ptr<Texture>& texture, std::size_t index)
+{
+    m_keepAlive.push_back(texture);
+    record(EncoderCall(EncoderCall::SetFragmentTexture, index, 0, 0, texture.get()));
+}
+
+void RenderCommandEncoder::setStencilReferenceValues(std::uint32_t front, std::uint32_t back)
+{
+    record(EncoderCall(EncoderCall::SetStencilReferenceValues, front, back));
+}
+
+void RenderCommandEncoder::drawPrimitives(PrimitiveType type, std::size_t vertexStart, std::size_t vertexCount)
+{
+    record(EncoderCall(EncoderCall::DrawPrimitives, type, vertexStart, vertexCount));
+}
+
+void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, std::size_t indexCount, IndexType indexType,
+                                                 const std::shared_ptr<Buffer>& indexBuffer,
+                                                 std::size_t indexBufferOffset)
+{
+    m_keepAlive.push_back(indexBuffer);
+    record(EncoderCall(EncoderCall::DrawIndexedPrimitives, type, indexCount, indexType, indexBuffer.get(),
+                       indexBufferOffset));
+}
+
+void RenderCommandEncoder::endEncoding()
+{
+    record(EncoderCall(EncoderCall::EndEncoding));
+    std::lock_guard lock(m_mutex);
+    m_ended = true;
+}
+
+std::vector<EncoderCall> RenderCommandEncoder::calls() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+}
+
+std::shared_ptr<RenderCommandEncoder> CommandBuffer::renderCommandEncoder(const RenderPassDescriptor& descriptor)
+{
+    auto encoder = std::make_shared<RenderCommandEncoder>(descriptor);
+    std::lock_guard lock(m_mutex);
+    m_encoders.push_back(encoder);
+    return encoder;
+}
+
+void CommandBuffer::presentDrawable(const std::shared_ptr<Drawable>& drawable)
+{
+    std::lock_guard lock(m_mutex);
+    if (drawable)
+        m_drawables.push_back(drawable);
+}
+
+void CommandBuffer::addCompletedHandler(Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_handlers.push_back(std::move(handler));
+}
+
+void CommandBuffer::commit()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_status != CommandBufferStatusNotEnqueued)
+            return;
+        m_status = CommandBufferStatusCommitted;
+    }
+    if (auto completion = m_completion.lock())
+        completion->enqueue(shared_from_this());
+    else
+        complete(); // the device is gone: nothing can run later, so finish now
+}
+
+void CommandBuffer::complete()
+{
+    std::vector<Handler> handlers;
+    std::vector<std::shared_ptr<Drawable>> drawables;
+    {
+        std::lock_guard lock(m_mutex);
+        handlers.swap(m_handlers);
+        drawables = m_drawables;
+    }
+    for (const auto& drawable : drawables)
+        drawable->present();
+    {
+        std::lock_guard lock(m_mutex);
+        m_status = CommandBufferStatusCompleted;
+    }
+    for (Handler& handler : handlers)
+        handler(*this);
+    m_completed.notify_all();
+}
+
+void CommandBuffer::waitUntilCompleted()
+{
+    std::unique_lock lock(m_mutex);
+    m_completed.wait(lock, [this] { return m_status == CommandBufferStatusCompleted; });
+}
+
+CommandBufferStatus CommandBuffer::status() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status;
+}
+
+std::vector<std::shared_ptr<RenderCommandEncoder>> CommandBuffer::encoders() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_encoders;
+}
+
+std::vector<std::shared_ptr<Drawable>> CommandBuffer::drawablesToPresent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_drawables;
+}
+
+CompletionThread::CompletionThread() : m_thread([this] { run(); }) {}
+
+CompletionThread::~CompletionThread()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void CompletionThread::enqueue(std::shared_ptr<CommandBuffer> buffer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(buffer));
+    }
+    m_wake.notify_one();
+}
+
+void CompletionThread::run()
+{
+    for (;;) {
+        std::shared_ptr<CommandBuffer> buffer;
+        {
+            std::unique_lock lock(m_mutex);
+            // Drain what was committed before stopping, so no waiter is left hanging.
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            buffer = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        buffer->complete();
+    }
+}
+
+std::shared_ptr<CommandBuffer> CommandQueue::commandBuffer()
+{
+    ++m_made;
+    return std::make_shared<CommandBuffer>(m_completion);
+}
+
+Device::Device(std::string name, std::set<std::uint32_t> featureSets)
+    : m_name(std::move(name)), m_featureSets(std::move(featureSets)),
+      m_completion(std::make_shared<CompletionThread>())
+{
+}
+
+Device::~Device() = default;
+
+std::shared_ptr<Buffer> Device::newBuffer(std::size_t length, ResourceOptions options)
+{
+    ++m_buffersMade;
+    return std::make_shared<Buffer>(length, options);
+}
+
+std::shared_ptr<Buffer> Device::newBuffer(const void* bytes, std::size_t length, ResourceOptions options)
+{
+    auto buffer = newBuffer(length, options);
+    if (bytes && length)
+        std::memcpy(buffer->contents(), bytes, length);
+    return buffer;
+}
+
+std::shared_ptr<Texture> Device::newTexture(const TextureDescriptor& descriptor)
+{
+    return std::make_shared<Texture>(descriptor);
+}
+
+std::shared_ptr<CommandQueue> Device::newCommandQueue()
+{
+    return std::make_shared<CommandQueue>(m_completion);
+}
+
+std::shared_ptr<RenderPipelineState> Device::newRenderPipelineState(const RenderPipelineDescriptor& descriptor)
+{
+    ++m_pipelinesMade;
+    return std::make_shared<RenderPipelineState>(descriptor);
+}
+
+namespace {
+
+std::mutex g_defaultMutex;
+std::shared_ptr<Device> g_defaultDevice;
+
+} // namespace
+
+std::shared_ptr<Device> CreateSystemDefaultDevice()
+{
+    std::lock_guard lock(g_defaultMutex);
+    return g_defaultDevice;
+}
+
+void SetSystemDefaultDevice(std::shared_ptr<Device> device)
+{
+    std::lock_guard lock(g_defaultMutex);
+    g_defaultDevice = std::move(device);
+}
+
+void MetalLayer::setDrawableSize(std::size_t width, std::size_t height)
+{
+    m_width = std::max<std::size_t>(width, 1);
+    m_height = std::max<std::size_t>(height, 1);
+}
+
+std::shared_ptr<Drawable> MetalLayer::nextDrawable()
+{
+    if (!m_device)
+        return nullptr;
+    TextureDescriptor descriptor;
+    descriptor.pixelFormat = m_pixelFormat;
+    descriptor.width = m_width;
+    descriptor.height = m_height;
+    descriptor.storageMode = StorageModePrivate;
+    descriptor.usage = TextureUsageRenderTarget | (m_framebufferOnly ? 0u : TextureUsageShaderRead);
+    ++m_drawablesMade;
+    return std::make_shared<Drawable>(m_device->newTexture(descriptor));
+}
+
+} // namespace mtl

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "f2/renderer/api/Enums.h"
+#include "f2/renderer/api/IDevice.h"
+
+namespace F2::renderer::api {
+
+struct SwapChainRequestDescription {
+    std::uint32_t bufferCount = 2;
+    std::uint32_t reserved = 0;
+    std::int32_t swapInterval = 1;
+    TextureFormat colorFormat = TextureFormatRGBA8;
+    TextureFormat depthFormat = TextureFormatNone;
+    TextureFormat stencilFormat = TextureFormatNone;
+    std::uint32_t sampleCount = 1;
+    bool flag = false;
+};
+
+using PresentFlags = std::uint32_t;
+
+// The presentable surface of a window with its device, default framebuffer and frame clock.
+class ISwapChain {
+public:
+    virtual ~ISwapChain() = default;
+    virtual IFramebuffer* getFramebuffer() const = 0;
+    virtual IFramebuffer* getFramebuffer(unsigned long index) const = 0;
+    virtual unsigned getBuffersCount() const = 0;
+    virtual unsigned getBufferIndex() const = 0;
+    virtual unsigned getWidth() const = 0;
+    virtual unsigned getHeight() const = 0;
+    virtual bool isFullscreen() const = 0;
+    virtual TextureFormat colorBufferFormat() const = 0;
+    virtual TextureFormat depthBufferFormat() const = 0;
+    virtual TextureFormat stencilBufferFormat() const = 0;
+    virtual bool hasSharedDepthStencil() const = 0;
+    virtual void setVSyncDelayFunction(std::function<std::chrono::microseconds()> function) = 0;
+    virtual bool setSwapInterval(int interval) = 0;
+    virtual int getSwapInterval() const = 0;
+    virtual bool requestSwapChainParameters(const SwapChainRequestDescription& request) = 0;
+    virtual bool requestAdditionalSwapChain(const ISwapChain* main) = 0;
+    virtual IDevice* getDevice() const = 0;
+    virtual bool present(PresentFlags flags) = 0;
+    virtual std::string getBackingRendererIdentifier() const = 0;
+    virtual std::string getRenderingHarwareIdentifier() const = 0;
+};
+
+} // namespace F2::renderer::api
+
+namespace F2::renderer::osx {
+
+// The frame-driving side of a desktop swap chain.
+class IOSXSwapChain {
+public:
+    virtual void updateViewport(unsigned width, unsigned height, bool flag) = 0;
+    virtual void setFrameCallback(void (*callback)(void*), void* user) = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+
+protected:
+    ~IOSXSwapChain() = default;
+};
+
+} // namespace F2::renderer::osx

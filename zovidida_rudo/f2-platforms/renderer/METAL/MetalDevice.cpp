@@ -1,0 +1,266 @@
+#include "f2-platforms/renderer/METAL/MetalDevice.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "f2-platforms/renderer/METAL/MetalBuffer.h"
+#include "f2-platforms/renderer/METAL/MetalCommandBuffer.h"
+#include "f2-platforms/renderer/METAL/MetalCommandBufferBuilder.h"
+#include "f2-platforms/renderer/METAL/MetalContext.h"
+#include "f2-platforms/renderer/METAL/MetalObjects.h"
+#include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+
+namespace F2::renderer::Metal {
+
+namespace {
+
+api::DeviceFeatures metalFeatures()
+{
+    api::DeviceFeatures f;
+    f.anisotropicFiltering = f.reservedA = f.drawBuffers = f.nonPowerOfTwoTextures = true;
+    f.depthTextures = f.packedDepthStencil = f.floatTextures = f.halfFloatTextures = true;
+    f.halfFloatVertexAttributes = f.multisampledFramebuffers = f.levelOfDetailParameters = true;
+    f.texture3D = f.separateBlend = f.separateStencil = f.reservedC = true;
+    return f;
+}
+
+api::DeviceCapabilities metalCapabilities()
+{
+    api::DeviceCapabilities c;
+    c.maxAnisotropy = 16;
+    c.reservedSize = 2048;
+    c.maxTextureSize = 16384;
+    c.maxVertexUniformVectors = c.maxFragmentUniformVectors = 31;
+    c.maxVertexTextureUnits = c.maxTextureUnits = c.maxVertexAttributes = 31;
+    c.reservedLimit = std::numeric_limits<std::uint32_t>::max();
+    c.maxColorAttachments = 8;
+    c.textureFormats.fill(true);
+    c.textureFormats[0] = false;
+    return c;
+}
+
+template <typename T>
+void releaseResource(T* resource)
+{
+    if (auto* metal = dynamic_cast<MetalResource*>(resource))
+        metal->release();
+}
+
+} // namespace
+
+MetalDevice::MetalDevice(mtl::MetalLayer* layer)
+    : m_layer(layer), m_native(layer ? layer->device() : nullptr), m_features(metalFeatures()),
+      m_capabilities(metalCapabilities())
+{
+    m_context = std::make_unique<MetalContext>(this);
+}
+
+MetalDevice::~MetalDevice()
+{
+    // The context commits what is still recorded and waits for the GPU before anything goes.
+    m_context.reset();
+    m_queue.reset();
+    m_commandBuffers.clear();
+    // Deleting a resource may release others: take them one at a time.
+    for (;;) {
+        MetalResource* resource = nullptr;
+        {
+            std::lock_guard lock(m_registryLock);
+            if (m_resources.empty())
+                break;
+            resource = m_resources.back();
+            m_resources.pop_back();
+        }
+        delete resource;
+    }
+}
+
+bool MetalDevice::isTextureFormatSupported(api::TextureFormat format) const
+{
+    return format < m_capabilities.textureFormats.size() && m_capabilities.textureFormats[format];
+}
+
+api::DeviceMetrics MetalDevice::getDeviceMetrics() const
+{
+    std::lock_guard lock(m_statisticsLock);
+    return m_metrics;
+}
+
+void MetalDevice::changeMetrics(const std::function<void(api::DeviceMetrics&)>& change) const
+{
+    std::lock_guard lock(m_statisticsLock);
+    change(m_metrics);
+}
+
+template <typename State, typename Description>
+State* MetalDevice::findState(std::vector<std::unique_ptr<State>>& states, const Description& description) const
+{
+    std::lock_guard lock(m_stateMutex);
+    for (const auto& state : states) {
+        if (state->getDescription() == description)
+            return state.get();
+    }
+    if constexpr (std::is_same_v<State, MetalBlendState>)
+        states.push_back(std::make_unique<State>(this, description));
+    else
+        states.push_back(std::make_unique<State>(description));
+    return states.back().get();
+}
+
+api::IBlendState* MetalDevice::getBlendState(const api::BlendStateDescription& description) const
+{
+    return findState(m_blendStates, description);
+}
+
+api::IDepthStencilState* MetalDevice::getDepthStencilState(const api::DepthStencilStateDescription& description) const
+{
+    return findState(m_depthStencilStates, description);
+}
+
+api::IRasterizerState* MetalDevice::getRasterizerState(const api::RasterizerStateDescription& description) const
+{
+    return findState(m_rasterizerStates, description);
+}
+
+api::ISamplerState* MetalDevice::getSamplerState(const api::SamplerStateDescription& description) const
+{
+    return getMetalSamplerState(description);
+}
+
+MetalSamplerState* MetalDevice::getMetalSamplerState(const api::SamplerStateDescription& description) const
+{
+    return findState(m_samplerStates, description);
+}
+
+std::shared_ptr<mtl::RenderPipelineState>
+MetalDevice::getPipelineState(const mtl::RenderPipelineDescriptor& descriptor) const
+{
+    std::lock_guard lock(m_stateMutex);
+    for (const auto& [known, state] : m_pipelines) {
+        if (known == descriptor)
+            return state;
+    }
+    if (!m_native)
+        return nullptr;
+    m_pipelines.emplace_back(descriptor, m_native->newRenderPipelineState(descriptor));
+    return m_pipelines.back().second;
+}
+
+api::IBuffer* MetalDevice::createBuffer(const api::BufferDescription& description) const
+{
+    return new MetalBuffer(this, description);
+}
+
+void MetalDevice::destroyBuffer(api::IBuffer* buffer) const
+{
+    releaseResource(buffer);
+}
+
+api::ITexture2D* MetalDevice::createTexture2D(const api::Texture2DDescription& description) const
+{
+    return new MetalTexture2D(this, description);
+}
+
+void MetalDevice::destroyTexture2D(api::ITexture2D* texture) const
+{
+    releaseResource(texture);
+}
+
+void MetalDevice::destroyRenderTarget(api::IImage* image) const
+{
+    releaseResource(image);
+}
+
+void MetalDevice::destroyFramebuffer(api::IFramebuffer* framebuffer) const
+{
+    releaseResource(framebuffer);
+}
+
+api::IStreamSource* MetalDevice::createStreamSource(const api::IVertexLayout*, const api::IBuffer* const* buffers,
+                                                    std::size_t count) const
+{
+    std::vector<const api::IBuffer*> list(buffers, buffers + (buffers ? count : 0));
+    return new MetalVertexArrayObject(this, std::move(list));
+}
+
+void MetalDevice::destroyStreamSource(api::IStreamSource* streamSource) const
+{
+    releaseResource(streamSource);
+}
+
+api::IDeviceQueue* MetalDevice::createRenderQueue() const
+{
+    if (m_queue)
+        return nullptr;
+    m_queue = std::make_unique<MetalDeviceQueue>(const_cast<MetalDevice*>(this));
+    return m_queue.get();
+}
+
+void MetalDevice::destroyRenderQueue() const
+{
+    m_queue.reset();
+}
+
+api::ICommandBufferBuilder* MetalDevice::createCommandBufferBuilder() const
+{
+    return new MetalCommandBufferBuilder(this);
+}
+
+void MetalDevice::destroyCommandBufferBuilder(api::ICommandBufferBuilder* builder) const
+{
+    delete builder;
+}
+
+void MetalDevice::registerDeviceStateListener(api::IDeviceStateListener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void MetalDevice::removeDeviceStateListener(api::IDeviceStateListener* listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+MetalCommandBuffer* MetalDevice::allocateCommandBuffer() const
+{
+    std::lock_guard lock(m_registryLock);
+    for (const auto& buffer : m_commandBuffers) {
+        if (!buffer->isInUse()) {
+            buffer->setInUse();
+            return buffer.get();
+        }
+    }
+    m_commandBuffers.push_back(std::make_unique<MetalCommandBuffer>(this));
+    m_commandBuffers.back()->setInUse();
+    return m_commandBuffers.back().get();
+}
+
+void MetalDevice::registerResource(MetalResource* resource, bool) const
+{
+    std::lock_guard lock(m_registryLock);
+    m_resources.push_back(resource);
+}
+
+void MetalDevice::destroyResource(const MetalResource* resource) const
+{
+    {
+        std::lock_guard lock(m_registryLock);
+        auto found = std::find(m_resources.begin(), m_resources.end(), resource);
+        if (found == m_resources.end())
+            return; // already taken by the device's own destruction
+        m_resources.erase(found);
+    }
+    delete resource;
+}
+
+void MetalDevice::processDeviceRestored()
+{
+    m_context.reset();
+    m_context = std::make_unique<MetalContext>(this);
+    const auto listeners = m_listeners;
+    for (api::IDeviceStateListener* listener : listeners)
+        listener->deviceRestored(this);
+}
+
+} // namespace F2::renderer::Metal

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "f2-platforms/linux/metal/Metal.h"
+#include "f2/renderer/api/IDevice.h"
+
+namespace F2::renderer::Metal {
+
+class MetalBlendState;
+class MetalCommandBuffer;
+class MetalContext;
+class MetalDepthStencilState;
+class MetalRasterizerState;
+class MetalResource;
+class MetalSamplerState;
+
+// A byte taken by atomic exchange; guards short list and counter updates only.
+class SpinLock {
+public:
+    void lock()
+    {
+        while (m_flag.exchange(true, std::memory_order_acquire)) {
+            while (m_flag.load(std::memory_order_relaxed)) {
+            }
+        }
+    }
+    void unlock() { m_flag.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_flag{false};
+};
+
+// The Metal implementation of the renderer device over a layer's native device. This form
+// covers what command recording, buffers, blend states and the swap chain need; textures,
+// framebuffers and effects beyond that answer null.
+class MetalDevice final : public api::IDevice {
+public:
+    explicit MetalDevice(mtl::MetalLayer* layer);
+    ~MetalDevice() override;
+    MetalDevice(const MetalDevice&) = delete;
+    MetalDevice& operator=(const MetalDevice&) = delete;
+
+    const api::DeviceFeatures& getDeviceFeatures() const override { return m_features; }
+    const api::DeviceCapabilities& getDeviceCapabilities() const override { return m_capabilities; }
+    bool isTextureFormatSupported(api::TextureFormat format) const override;
+    api::DeviceMetrics getDeviceMetrics() const override;
+
+    api::IBlendState* getBlendState(const api::BlendStateDescription& description) const override;
+    api::IDepthStencilState* getDepthStencilState(const api::DepthStencilStateDescription& description) const override;
+    api::IRasterizerState* getRasterizerState(const api::RasterizerStateDescription& description) const override;
+    api::ISamplerState* getSamplerState(const api::SamplerStateDescription& description) const override;
+
+    api::IBuffer* createBuffer(const api::BufferDescription& description) const override;
+    void destroyBuffer(api::IBuffer* buffer) const override;
+    api::ITexture2D* createTexture2D(const api::Texture2DDescription& description) const override;
+    void destroyTexture2D(api::ITexture2D* texture) const override;
+    api::IImage* createMultisampledRenderTarget(const api::Texture2DDescription&, std::size_t) const override
+    {
+        return nullptr;
+    }
+    api::IImage* createRenderTarget(const api::Texture2DDescription&) const override { return nullptr; }
+    void destroyRenderTarget(api::IImage* image) const override;
+    api::IFramebuffer* createFramebuffer(const api::FramebufferDescription&) const override { return nullptr; }
+    void destroyFramebuffer(api::IFramebuffer* framebuffer) const override;
+    api::IEffect* createEffect(const std::string&, const api::EffectDefinitions&) const override { return nullptr; }
+    void destroyEffect(api::IEffect*) const override {}
+    api::IVertexLayout* createVertexLayout(const api::VertexLayoutElement*, std::size_t,
+                                           const api::IEffectPass*) const override
+    {
+        return nullptr;
+    }
+    void destroyVertexLayout(api::IVertexLayout*) const override {}
+    api::IStreamSource* createStreamSource(const api::IVertexLayout* layout, const api::IBuffer* const* buffers,
+                                           std::size_t count) const override;
+    void destroyStreamSource(api::IStreamSource* streamSource) const override;
+    api::IDeviceQueue* createRenderQueue() const override;
+    void destroyRenderQueue() const override;
+    api::ICommandBufferBuilder* createCommandBufferBuilder() const override;
+    void destroyCommandBufferBuilder(api::ICommandBufferBuilder* builder) const override;
+    api::IDebugInterface* getDebugInterface() const override { return nullptr; }
+    void registerDeviceStateListener(api::IDeviceStateListener* listener) override;
+    void removeDeviceStateListener(api::IDeviceStateListener* listener) override;
+    ImageData readImageData(const api::ITexture2D*) const override { return {}; }
+    ImageData readFramebufferData(const api::IFramebuffer*) const override { return {}; }
+
+    const std::shared_ptr<mtl::Device>& getNative() const { return m_native; }
+    mtl::MetalLayer* getLayer() const { return m_layer; }
+    MetalContext* getImmediateContext() const { return m_context.get(); }
+    // A pooled command buffer not in use, or a new one; null when none can be had.
+    MetalCommandBuffer* allocateCommandBuffer() const;
+    MetalSamplerState* getMetalSamplerState(const api::SamplerStateDescription& description) const;
+    void registerResource(MetalResource* resource, bool trackContext) const;
+    // The last reference of a resource went: delete it.
+    void destroyResource(const MetalResource* resource) const;
+    void processDeviceRestored();
+    void changeMetrics(const std::function<void(api::DeviceMetrics&)>& change) const;
+    // Pipeline states are shared per descriptor.
+    std::shared_ptr<mtl::RenderPipelineState> getPipelineState(const mtl::RenderPipelineDescriptor& descriptor) const;
+
+private:
+    template <typename State, typename Description>
+    State* findState(std::vector<std::unique_ptr<State>>& states, const Description& description) const;
+
+    mtl::MetalLayer* m_layer;
+    std::shared_ptr<mtl::Device> m_native;
+    api::DeviceFeatures m_features;
+    api::DeviceCapabilities m_capabilities;
+    std::unique_ptr<MetalContext> m_context;
+
+    mutable std::mutex m_stateMutex;
+    mutable std::vector<std::unique_ptr<MetalBlendState>> m_blendStates;
+    mutable std::vector<std::unique_ptr<MetalDepthStencilState>> m_depthStencilStates;
+    mutable std::vector<std::unique_ptr<MetalRasterizerState>> m_rasterizerStates;
+    mutable std::vector<std::unique_ptr<MetalSamplerState>> m_samplerStates;
+    mutable std::vector<std::pair<mtl::RenderPipelineDescriptor, std::shared_ptr<mtl::RenderPipelineState>>> m_pipelines;
+
+    mutable SpinLock m_registryLock;
+    mutable std::vector<MetalResource*> m_resources;
+    mutable std::vector<std::unique_ptr<MetalCommandBuffer>> m_commandBuffers;
+    mutable std::unique_ptr<api::IDeviceQueue> m_queue;
+    std::vector<api::IDeviceStateListener*> m_listeners;
+
+    mutable SpinLock m_statisticsLock;
+    mutable api::DeviceMetrics m_metrics;
+};
+
+} // namespace F2::renderer::Metal
