@@ -48,8 +48,7 @@ WebSocket::Impl::Impl()
                   replyLength = code == 0 ? 0 : 2;
               }
               sendData(8, reinterpret_cast<const char*>(reply), replyLength);
-              if (readyState != CLOSING)
-                  setState(CLOSING);
+              enterClosing();
           }})
 {
 }
@@ -63,6 +62,15 @@ void WebSocket::Impl::setState(ReadyState state)
         ++GlobalStats().connects;
     if (readyStateHandler && !detached)
         readyStateHandler(state);
+}
+
+void WebSocket::Impl::enterClosing()
+{
+    // close() and the server's close frame can race to this point; only the first of them
+    // reports CLOSING.
+    ReadyState expected = OPEN;
+    if (readyState.compare_exchange_strong(expected, CLOSING))
+        setState(CLOSING);
 }
 
 void WebSocket::Impl::wake()
@@ -225,7 +233,7 @@ WebSocket::~WebSocket()
     // The close frame goes out before the thread is told to stop: once woken, the thread
     // may shut the connection before a later send could reach the server.
     if (d->sendData(8, nullptr, 0))
-        d->setState(CLOSING);
+        d->enterClosing();
     d->stop = true;
     d->wake();
     if (d->connectionThread.joinable()) {
@@ -275,7 +283,7 @@ bool WebSocket::close()
 {
     if (!d->sendData(8, nullptr, 0))
         return false;
-    d->setState(CLOSING);
+    d->enterClosing();
     return true;
 }
 

@@ -45,6 +45,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     bool rawSend(const char* data, std::size_t length);
     void senderLoop();
     void setState(ReadyState state);
+    void enterClosing();
     void wake();
 
     LastSentHandler lastSentHandler;
