@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "f2/core/AppCoreCommon.h"
+#include "f2/core/ResourceLoader.h"
+#include "mv/data/MVDataSource.h"
+#include "mv/io/ByteArray.h"
+
+namespace F2 {
+
+class AppHostLinux;
+class MVFileStore;
+
+// The Linux platform core: per-user folders from the XDG base directories, files of the
+// data folder, the resource archive with debug overrides, random bytes, dynamic libraries,
+// and the translation store's platform seam. The window, swap chain and input live in the
+// shell above it.
+//
+// Threads: file, resource and library operations run on the calling thread; the archive and
+// the paths are fixed at construction, so they need no lock.
+class AppCoreLinux : public AppCoreCommon, public IResourceArchive {
+public:
+    struct Options {
+        // Empty means the standard place: $XDG_DATA_HOME/Kestrel/, $XDG_CACHE_HOME/Kestrel/
+        // and the bundle's Contents/Resources/res.vdat (the built-in archive).
+        std::string dataPath;
+        std::string tempPath;
+        std::string archivePath;
+        // Starts a new copy of the client; the default spawns the running executable.
+        std::function<bool(const std::string& arguments)> relaunch;
+    };
+
+    class DynamicLibrary {
+    public:
+        DynamicLibrary(std::string name, void* handle) : m_name(std::move(name)), m_handle(handle) {}
+        ~DynamicLibrary();
+        DynamicLibrary(const DynamicLibrary&) = delete;
+        DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+        const char* getName() const { return m_name.c_str(); }
+        // Stores the symbol's address where out points; false (and a log line) when missing.
+        bool link(const char* symbol, void* out) const;
+        bool unload();
+
+    private:
+        std::string m_name;
+        void* m_handle;
+    };
+
+    AppCoreLinux();
+    explicit AppCoreLinux(Options options);
+    ~AppCoreLinux() override;
+
+    // The standard folders, each ending with "/".
+    static std::string defaultDataPath();
+    static std::string defaultTempPath();
+
+    const std::string& getAppPath() const { return m_appPath; }
+    const std::string& getAppDataPath() const { return m_dataPath; }
+    const std::string& getAppTempPath(bool = false) const { return m_tempPath; }
+    std::string getExecutableName() const;
+    std::string getSystemLocale() const;
+    bool isAnotherCopyRunning() const { return false; }
+    std::string generateRandomKey(int count) const;
+
+    // Resources.
+    bool checkResource(const std::string& name) const override;
+    std::string getResourceMD5(const std::string& name) const;
+    std::shared_ptr<MVDataSource> getResourceStream(const std::string& name) const override;
+    void setDebugResourcesLocations(std::vector<std::string> locations);
+    ResourceLoader* getResourceLoader() const { return m_resourceLoader.get(); }
+
+    // Files of the application data folder. Names are single file names: a name that
+    // would leave the folder is refused.
+    std::shared_ptr<MVDataSource> getFileStream(const std::string& name) const;
+    io::ByteArray loadFromDisk(const std::string& name) const;
+    std::string loadTextFromDisk(const std::string& name) const;
+    bool saveToDisk(const std::string& name, const void* data, std::size_t size) const;
+    bool saveTextToDisk(const std::string& name, const std::string& text) const;
+
+    // Libraries stay loaded for the core's life, so the pointer handed out stays valid.
+    DynamicLibrary* loadDynamicLibrary(const std::string& path);
+
+    void restartApplication(const std::string& arguments) const override;
+
+private:
+    std::string dataFilePath(const std::string& name) const;
+
+    std::string m_appPath;
+    std::string m_dataPath;
+    std::string m_tempPath;
+    std::function<bool(const std::string&)> m_relaunch;
+    std::vector<std::string> m_debugLocations;
+    std::unique_ptr<MVFileStore> m_archive;
+    std::unique_ptr<ResourceLoader> m_resourceLoader;
+    std::shared_ptr<AppHostLinux> m_host;
+    std::mutex m_librariesMutex;
+    std::vector<std::unique_ptr<DynamicLibrary>> m_libraries;
+};
+
+} // namespace F2

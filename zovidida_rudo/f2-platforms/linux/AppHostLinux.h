@@ -1,0 +1,32 @@
+#pragma once
+
+#include <shared_mutex>
+
+#include "mv/utils/MVAppHost.h"
+
+namespace F2 {
+
+class AppCoreLinux;
+
+// The translation and configuration stores' way to the platform core. The core detaches it
+// before it goes away; a store still holding the host then gets the empty answers.
+class AppHostLinux : public IAppHost {
+public:
+    explicit AppHostLinux(const AppCoreLinux* core) : m_core(core) {}
+
+    void detach();
+
+    std::string loadTextFromDisk(const std::string& name) override;
+    bool saveTextToDisk(const std::string& name, const std::string& text) override;
+    std::string loadResourceText(const std::string& name) override;
+    // The translations service and the font subsystem that answer these are not part of the
+    // platform core; until they register, there is nothing to give.
+    std::vector<LangInfo> getLangsList() override { return {}; }
+    std::unique_ptr<IThaiWordCutter> createThaiWordCutter() override { return nullptr; }
+
+private:
+    std::shared_mutex m_mutex;
+    const AppCoreLinux* m_core;
+};
+
+} // namespace F2
