@@ -14,6 +14,18 @@ pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 add_library(Kestrel::pcre2 ALIAS PkgConfig::PCRE2)
 add_library(Kestrel::uuid ALIAS PkgConfig::UUID)
+pkg_check_modules(VPX REQUIRED IMPORTED_TARGET vpx)
+pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+add_library(Kestrel::vpx ALIAS PkgConfig::VPX)
+add_library(Kestrel::opus ALIAS PkgConfig::OPUS)
+add_library(Kestrel::vorbis ALIAS PkgConfig::VORBIS)
+add_library(Kestrel::ogg ALIAS PkgConfig::OGG)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+add_library(Kestrel::sqlite3 ALIAS PkgConfig::SQLITE3)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+add_library(Kestrel::sdl2 ALIAS PkgConfig::SDL2)
 
 # Packages without pkg-config or CMake files.
 function(kestrel_find_plain name header library)
@@ -34,6 +46,7 @@ set_property(TARGET Kestrel::mbedx509 PROPERTY INTERFACE_LINK_LIBRARIES Kestrel:
 set_property(TARGET Kestrel::mbedtls PROPERTY INTERFACE_LINK_LIBRARIES Kestrel::mbedx509)
 kestrel_find_plain(http_parser http_parser.h http_parser)
 kestrel_find_plain(lodepng lodepng.h lodepng)
+kestrel_find_plain(webm webm/webm_parser.h webm)
 
 # Generators of the message-format scanner and parser.
 find_program(FLEX_EXECUTABLE flex REQUIRED)

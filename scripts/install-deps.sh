@@ -13,13 +13,19 @@ PACKAGES=(
   libpcre2-dev uuid-dev libmbedtls-dev libb64-dev unicode-data rapidjson-dev libbigint-dev
   flex lemon libhttp-parser-dev tzdata libcurl4-openssl-dev
   # image copies (PNG) and the resampler's benchmark reference
-  liblodepng-dev libstb-dev
+  liblodepng-dev libstb-dev libwebm-dev libcpp-httplib-dev
+  # media codecs: VP8/VP9, Opus, Vorbis (the Vorbis encoder for tests only)
+  libvpx-dev libopus-dev libvorbis-dev libogg-dev
   # TLS peers: the system CA bundle, and the openssl command that makes test authorities
   ca-certificates openssl
   # OpenGL back end: GL and EGL token headers, and Mesa's surfaceless EGL (llvmpipe) for the device tests
   libegl-dev libgl-dev libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
+  # the client's window, events and GL context, and the X server its window tests run under
+  libsdl2-dev xvfb xauth
   # reference implementations for tests and benchmarks only
   libgmp-dev libboost-dev
+  # installer origin: the quarantine events database
+  libsqlite3-dev
 )
 
 missing=()
