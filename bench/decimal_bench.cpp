@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -232,6 +233,24 @@ void Compare(benchmark::State& state, bool big)
     countAllocations(state, before);
 }
 
+// The same loop over plain 64-bit integers: what the harness itself costs per comparison,
+// a floor that no decimal type can go below.
+void CompareLoopFloor(benchmark::State& state)
+{
+    std::mt19937_64 random(44);
+    std::vector<std::int64_t> a(kCount);
+    std::vector<std::int64_t> b(kCount);
+    for (std::size_t k = 0; k < kCount; ++k) {
+        a[k] = std::int64_t(random() >> 4);
+        b[k] = std::int64_t(random() >> 4);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++ % kCount;
+        benchmark::DoNotOptimize(a[k] < b[k]);
+    }
+}
+
 template <class T>
 void ToString(benchmark::State& state, bool big)
 {
@@ -262,6 +281,7 @@ const bool g_registered = [] {
         registerType<DecFloat>("cpp_dec_float_50", big);
         registerType<mpq_class>("mpq_class", big);
     }
+    benchmark::RegisterBenchmark("Compare/int64_loop_floor", CompareLoopFloor);
     return true;
 }();
 

@@ -1,5 +1,6 @@
 // Decimal text: whatever a value prints must read back as the same value, and no text, huge
-// exponents included, may take long.
+// exponents included, may take long. Plain prices take a fast reader and fast arithmetic;
+// both must agree exactly with the general code. A second value may follow a line feed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,21 @@ void check(bool condition)
         __builtin_trap();
 }
 
+// Same mantissa and exponent, not merely the same value.
+bool sameRepresentation(const tallyx::BigDecimal& a, const tallyx::BigDecimal& b)
+{
+    return a.getExponent() == b.getExponent() && a.toString() == b.toString();
+}
+
+// A "'" right after the sign is skipped by the general reader and sends every text there.
+tallyx::BigDecimal readGenerally(std::string_view text)
+{
+    const std::size_t signs = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    std::string marked(text);
+    marked.insert(signs, 1, '\'');
+    return tallyx::BigDecimal(std::string_view(marked));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -29,7 +45,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto text = std::make_unique<char[]>(size);
     if (size > 0)
         std::memcpy(text.get(), data, size);
-    const tallyx::BigDecimal value(std::string_view(text.get(), size));
+    const std::string_view whole(text.get(), size);
+    const tallyx::BigDecimal value(whole);
+
+    // The fast reader, both entry points, and the general reader give one representation.
+    // Reading stops at a NUL or a line feed, which fit nowhere in a number.
+    check(sameRepresentation(value, readGenerally(whole)));
+    check(sameRepresentation(value, tallyx::BigDecimal(std::string(whole).c_str())));
+    const std::size_t lineFeed = whole.find('\n');
+    const tallyx::BigDecimal other(lineFeed == std::string_view::npos ? std::string_view() : whole.substr(lineFeed + 1));
+    check(sameRepresentation(other, readGenerally(lineFeed == std::string_view::npos ? std::string_view() : whole.substr(lineFeed + 1))));
+
+    // Comparison, subtraction and addition take separate fast paths; they must tell one story.
+    const int order = value.compareTo(other);
+    check(order == (value - other).compareTo(tallyx::BigDecimal()));
+    check(order == 3 || other.compareTo(value) == 2 - order);
+    if (order != 3) {
+        check((value - other + other).compareTo(value) == 1);
+        check(sameRepresentation(value * other, other * value));
+    }
 
     const std::string printed = value.toString();
     check(value.classify() != 1); // text has no way to spell an infinity

@@ -11,10 +11,6 @@ using impl::Mantissa;
 
 namespace {
 
-// Finite exponents stay inside ±(2^31 - 2): the top value marks specials, and keeping the
-// range symmetric lets every exponent be negated.
-constexpr std::int64_t kMaxExponent = std::int64_t(INT32_MAX) - 1;
-
 using impl::Int128;
 using impl::kInt128Max;
 using impl::scaleSmall;
@@ -38,13 +34,6 @@ BigDecimal::BigDecimal(long value) noexcept
 BigDecimal::BigDecimal(long long value) noexcept
 {
     small_ = value;
-}
-
-BigDecimal::BigDecimal(const BigDecimal& other)
-    : small_(other.small_)
-    , exponent_(other.exponent_)
-    , big_(other.big_ ? impl::bigint::clone(*other.big_) : nullptr)
-{
 }
 
 BigDecimal& BigDecimal::operator=(const BigDecimal& other)
@@ -143,7 +132,7 @@ void BigDecimal::optimize()
     setMantissa(std::move(m));
 }
 
-int BigDecimal::compareTo(const BigDecimal& other) const
+int BigDecimal::compareGeneral(const BigDecimal& other) const
 {
     if (isNaN() || other.isNaN())
         return 3;
@@ -191,16 +180,6 @@ int BigDecimal::compareTo(const BigDecimal& other) const
     return ordering(s > 0 ? magnitude : -magnitude);
 }
 
-BigDecimal& BigDecimal::operator+=(const BigDecimal& other)
-{
-    return addSigned(other, false);
-}
-
-BigDecimal& BigDecimal::operator-=(const BigDecimal& other)
-{
-    return addSigned(other, true);
-}
-
 BigDecimal& BigDecimal::addSigned(const BigDecimal& other, bool subtract)
 {
     if (isSpecial() || other.isSpecial()) {
@@ -243,7 +222,7 @@ BigDecimal& BigDecimal::addSigned(const BigDecimal& other, bool subtract)
     return *this;
 }
 
-BigDecimal& BigDecimal::operator*=(const BigDecimal& other)
+BigDecimal& BigDecimal::multiplyGeneral(const BigDecimal& other)
 {
     if (isNaN() || other.isNaN()) {
         setSpecial(0);

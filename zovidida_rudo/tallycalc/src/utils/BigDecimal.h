@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,7 +63,12 @@ public:
     // `value` rounded to `scale` decimal places.
     BigDecimal(double value, int scale, RoundingType rounding);
 
-    BigDecimal(const BigDecimal& other);
+    BigDecimal(const BigDecimal& other)
+        : small_(other.small_)
+        , exponent_(other.exponent_)
+        , big_(other.big_ ? impl::bigint::clone(*other.big_) : nullptr)
+    {
+    }
     BigDecimal(BigDecimal&& other) noexcept = default;
     BigDecimal& operator=(const BigDecimal& other);
     BigDecimal& operator=(BigDecimal&& other) noexcept = default;
@@ -86,13 +92,60 @@ public:
     int classify() const;
 
     // 0 less, 1 equal, 2 greater, 3 unordered (a NaN on either side).
-    int compareTo(const BigDecimal& other) const;
+    int compareTo(const BigDecimal& other) const
+    {
+        const std::int64_t shift = std::int64_t(exponent_) - other.exponent_;
+        if (!alignable(other, shift))
+            return compareGeneral(other);
+        // Only the operand with the larger exponent needs scaling. Which one it is, the data
+        // decides at random, so it is chosen with a mask rather than a branch: `swap` is all
+        // ones when it is `other`, and then the roles, and the sign of the answer, swap.
+        const std::int64_t swap = shift >> 63;
+        const auto mine = std::int64_t(small_);
+        const auto theirs = std::int64_t(other.small_);
+        const std::int64_t toScale = mine ^ ((mine ^ theirs) & swap);
+        const std::int64_t plain = theirs ^ ((mine ^ theirs) & swap);
+        // Below 2^63 × 10^18 < 2^123 in magnitude, so the difference cannot overflow either.
+        const impl::Int128 difference
+            = impl::Int128(toScale) * impl::kPow10Int64[(shift ^ swap) - swap] - plain;
+        const auto high = std::int64_t(difference >> 64);
+        const int order = int(high >> 63) | int(difference != 0);
+        return (order ^ int(swap)) - int(swap) + 1;
+    }
     // Maps a comparison result -1, 0, 1 to 0, 1, 2; anything else to 3.
     static int GetOrdering(int comparison);
 
-    BigDecimal& operator+=(const BigDecimal& other);
-    BigDecimal& operator-=(const BigDecimal& other);
-    BigDecimal& operator*=(const BigDecimal& other);
+    BigDecimal& operator+=(const BigDecimal& other)
+    {
+        impl::Int128 a;
+        impl::Int128 b;
+        if (!alignShort(other, a, b))
+            return addSigned(other, false);
+        setShortResult(a + b, std::min(exponent_, other.exponent_));
+        return *this;
+    }
+    BigDecimal& operator-=(const BigDecimal& other)
+    {
+        impl::Int128 a;
+        impl::Int128 b;
+        if (!alignShort(other, a, b))
+            return addSigned(other, true);
+        setShortResult(a - b, std::min(exponent_, other.exponent_));
+        return *this;
+    }
+    BigDecimal& operator*=(const BigDecimal& other)
+    {
+        if (bothInline64(other) && !isSpecial() && !other.isSpecial()) {
+            const std::int64_t exponent = std::int64_t(exponent_) + other.exponent_;
+            // Two 64-bit factors: |product| <= 2^126, exact in 127 bits and never INT128_MIN.
+            if (exponent >= -kMaxExponent && exponent <= kMaxExponent) {
+                setShortResult(impl::Int128(std::int64_t(small_)) * std::int64_t(other.small_),
+                    static_cast<std::int32_t>(exponent));
+                return *this;
+            }
+        }
+        return multiplyGeneral(other);
+    }
     // div(divisor, -min(both exponents), 6).
     BigDecimal& operator/=(const BigDecimal& divisor);
     BigDecimal& div(const BigDecimal& divisor, int scale, int extraDigits);
@@ -178,7 +231,51 @@ private:
     {
     }
 
+    // Finite exponents stay inside ±(2^31 - 2): the top value marks specials, and keeping the
+    // range symmetric lets every exponent be negated.
+    static constexpr std::int64_t kMaxExponent = std::int64_t(INT32_MAX) - 1;
+
     bool isSpecial() const { return exponent_ == kSpecialExponent; }
+
+    // The fast paths of compareTo, +=, -= and *= serve the common case of prices: both values
+    // finite with mantissas inline and within 64 bits. Everything else takes the general code.
+    bool bothInline64(const BigDecimal& other) const
+    {
+        // Pointers and excess bits are or-ed into one word to test them with one branch.
+        const std::uint64_t outside = impl::bitsBeyondInt64(small_) | impl::bitsBeyondInt64(other.small_)
+            | reinterpret_cast<std::uintptr_t>(big_.get()) | reinterpret_cast<std::uintptr_t>(other.big_.get());
+        return outside == 0;
+    }
+    // Adds to bothInline64 that the exponents are finite and at most 18 apart (`shift` is this
+    // exponent minus the other's). With this exponent below kSpecialExponent - 18, the other
+    // is finite too, which spares testing each one for the special mark.
+    bool alignable(const BigDecimal& other, std::int64_t shift) const
+    {
+        return bothInline64(other) && exponent_ < kSpecialExponent - 18 && shift >= -18 && shift <= 18;
+    }
+    // Both mantissas brought to the smaller exponent when alignable. Each then has a magnitude
+    // below 2^63 × 10^18 < 2^123, so their sum, difference and comparison are exact in 128
+    // bits. The operand with the smaller exponent is multiplied by 10^0: cheaper than a branch
+    // that the data would decide at random.
+    bool alignShort(const BigDecimal& other, impl::Int128& a, impl::Int128& b) const
+    {
+        const std::int64_t shift = std::int64_t(exponent_) - other.exponent_;
+        if (!alignable(other, shift))
+            return false;
+        a = impl::Int128(std::int64_t(small_)) * impl::kPow10Int64[shift > 0 ? shift : 0];
+        b = impl::Int128(std::int64_t(other.small_)) * impl::kPow10Int64[shift < 0 ? -shift : 0];
+        return true;
+    }
+    // Stores a fast-path result (big_ is already empty) in normal form. A negative exponent
+    // with a mantissa that does not end in zero is already normal; the rest goes to optimize.
+    void setShortResult(impl::Int128 mantissa, std::int32_t exponent)
+    {
+        small_ = mantissa;
+        exponent_ = exponent;
+        if (exponent < 0 && impl::endsInZero(mantissa))
+            optimize();
+    }
+
     bool isNaN() const { return isSpecial() && small_ == 0; }
     int sign() const;
     void setSpecial(int sign);
@@ -188,7 +285,13 @@ private:
     // The value rounded toward negative infinity, exponent 0; specials saturate.
     BigDecimal integerPart() const;
     bool setExponent(std::int64_t exponent);
+    // What the fast paths leave to the general code.
+    int compareGeneral(const BigDecimal& other) const;
     BigDecimal& addSigned(const BigDecimal& other, bool subtract);
+    BigDecimal& multiplyGeneral(const BigDecimal& other);
+    // The plain text of a price (see readPlain), and any other text.
+    void setPlain(std::uint64_t digits, bool negative, int decimals);
+    void readText(std::string_view text);
 
     friend BigDecimal abs(const BigDecimal& x);
     friend BigDecimal pow(const BigDecimal& x, int n);

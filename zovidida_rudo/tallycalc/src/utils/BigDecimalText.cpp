@@ -80,14 +80,82 @@ impl::Mantissa doubleDigits(double g)
     return total;
 }
 
+// What a price usually looks like: an optional sign, then at most 19 digits with at most one
+// "." among them. 19 digits always fit 64 bits (10^19 - 1 < 2^64), and the exponent is minus
+// the number of decimals, so neither can overflow.
+struct PlainNumber {
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    bool negative = false;
+};
+
+bool isDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') <= 9;
+}
+
+// Reads text of that shape into `number`; false when the text needs the general reader
+// (longer digit runs, "'" separators, an exponent). `atEnd` says where the text stops; a
+// NUL-terminated text needs no test, since NUL stops the reading like any other character
+// that fits nowhere, just as it ends the text for the general reader.
+template <class AtEnd>
+bool readPlain(const char* p, AtEnd atEnd, PlainNumber& number)
+{
+    if (!atEnd(p) && (*p == '-' || *p == '+')) {
+        number.negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t digits = 0;
+    const char* const integerStart = p;
+    for (; !atEnd(p) && isDigit(*p); ++p)
+        digits = digits * 10 + static_cast<unsigned>(*p - '0'); // wraps harmlessly on long runs
+    const std::ptrdiff_t integerDigits = p - integerStart;
+    std::ptrdiff_t decimals = 0;
+    if (!atEnd(p) && *p == '.') {
+        const char* const fractionStart = ++p;
+        for (; !atEnd(p) && isDigit(*p); ++p)
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        decimals = p - fractionStart;
+    }
+    if (integerDigits + decimals > 19)
+        return false;
+    // Whatever else comes next stops the general reader too (a second "." included), so the
+    // text ends here for both.
+    if (!atEnd(p) && (*p == '\'' || *p == 'e' || *p == 'E'))
+        return false;
+    number.digits = digits;
+    number.decimals = static_cast<int>(decimals);
+    return true;
+}
+
 } // namespace
 
 BigDecimal::BigDecimal(const char* text)
-    : BigDecimal(text ? std::string_view(text) : std::string_view())
 {
+    PlainNumber number;
+    if (text && readPlain(text, [](const char*) { return false; }, number))
+        setPlain(number.digits, number.negative, number.decimals);
+    else
+        readText(text ? std::string_view(text) : std::string_view());
 }
 
 BigDecimal::BigDecimal(std::string_view text)
+{
+    PlainNumber number;
+    const char* const end = text.data() + text.size();
+    if (readPlain(text.data(), [end](const char* p) { return p == end; }, number))
+        setPlain(number.digits, number.negative, number.decimals);
+    else
+        readText(text);
+}
+
+void BigDecimal::setPlain(std::uint64_t digits, bool negative, int decimals)
+{
+    const auto magnitude = impl::Int128(digits);
+    setShortResult(negative ? -magnitude : magnitude, -decimals);
+}
+
+void BigDecimal::readText(std::string_view text)
 {
     const char* p = text.data();
     const char* const end = p + text.size();

@@ -24,6 +24,28 @@ Int128 toSmall(const BigInteger& v)
 
 } // namespace
 
+const std::int64_t kPow10Int64[19] = {
+    1,
+    10,
+    100,
+    1000,
+    10000,
+    100000,
+    1000000,
+    10000000,
+    100000000,
+    1000000000,
+    10000000000,
+    100000000000,
+    1000000000000,
+    10000000000000,
+    100000000000000,
+    1000000000000000,
+    10000000000000000,
+    100000000000000000,
+    1000000000000000000,
+};
+
 BigPtr makeBig(Int128 v)
 {
     const UInt128 magnitude = magnitudeOf(v);
@@ -59,24 +81,6 @@ void appendDigits(std::string& out, UInt128 v)
         out.append(19 - std::size_t(end - buffer), '0');
         out.append(buffer, end);
     }
-}
-
-int stripWide(Int128& v, std::int64_t limit)
-{
-    int count = 0;
-    // 64-bit division by a constant is a multiplication; 128-bit division is a library call.
-    while (count < limit && !fitsInt64(v)) {
-        const UInt128 m = magnitudeOf(v);
-        const auto high = std::uint64_t(m >> 64);
-        const auto low = std::uint64_t(m);
-        if ((high % 10 * 6 + low % 10) % 10 != 0) // 2^64 leaves 6 modulo 10
-            return count;
-        v /= 10;
-        ++count;
-    }
-    if (count < limit && fitsInt64(v))
-        count += stripSmall(v, limit - count);
-    return count;
 }
 
 Mantissa::Mantissa(const BigInteger& value)

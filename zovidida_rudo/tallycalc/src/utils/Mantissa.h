@@ -55,20 +55,33 @@ inline bool scaleSmall(Int128& v, std::int64_t k)
     return true;
 }
 
-int stripWide(Int128& v, std::int64_t limit);
-
-// Removes up to `limit` trailing decimal zeros of v != 0; returns how many.
+// Removes up to `limit` trailing decimal zeros of v != 0; returns how many. Each step divides
+// the magnitude exactly (see kInverse5): an even m halves with a shift, and m / 2 times the
+// inverse of 5 is m / 10 whenever that product stays within the bound, no division needed.
 inline int stripSmall(Int128& v, std::int64_t limit)
 {
-    if (!fitsInt64(v))
-        return stripWide(v, limit);
-    auto narrow = std::int64_t(v);
+    UInt128 m = magnitudeOf(v);
     int count = 0;
-    while (count < limit && narrow % 10 == 0) {
-        narrow /= 10;
+    while (count < limit && (m >> 64) != 0 && (m & 1) == 0) {
+        const UInt128 quotient = (m >> 1) * kInverse5Wide;
+        if (quotient > kMaxQuotient5Wide)
+            break;
+        m = quotient;
         ++count;
     }
-    v = narrow;
+    // Once the magnitude fits 64 bits, each step is a single 64-bit multiplication.
+    if ((m >> 64) == 0) {
+        auto narrow = std::uint64_t(m);
+        while (count < limit && (narrow & 1) == 0) {
+            const std::uint64_t quotient = (narrow >> 1) * kInverse5;
+            if (quotient > kMaxQuotient5)
+                break;
+            narrow = quotient;
+            ++count;
+        }
+        m = narrow;
+    }
+    v = v < 0 ? -Int128(m) : Int128(m);
     return count;
 }
 

@@ -1,4 +1,5 @@
 // Randomised cross-check of the decimal arithmetic against GMP's exact rationals.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -199,6 +200,74 @@ TEST(BigDecimalGmp, FlooredDivisionAndRoundingAgreeWithExactRationals)
         unit.canonicalize();
         EXPECT_LT(mpq_class(a.exact - exactValue(floored)), unit);
         EXPECT_LT(mpq_class(exactValue(ceiled) - a.exact), unit);
+    }
+}
+
+// The representation an addition or multiplication must yield: the exact value held at the
+// operation's own exponent, then trailing zeros moved into that exponent while it is negative
+// (zero goes to exponent 0).
+void expectForm(const BigDecimal& got, const mpq_class& exact, long exponent)
+{
+    mpq_class scaled = exact;
+    if (exponent >= 0)
+        scaled /= powerOfTen(static_cast<unsigned long>(exponent));
+    else
+        scaled *= powerOfTen(static_cast<unsigned long>(-exponent));
+    scaled.canonicalize();
+    ASSERT_EQ(scaled.get_den(), 1) << "not held at exponent " << exponent;
+    mpz_class mantissa = scaled.get_num();
+    if (exponent < 0 && mantissa == 0)
+        exponent = 0;
+    while (exponent < 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    EXPECT_EQ(exactMantissa(got), mantissa);
+    EXPECT_EQ(got.getExponent(), exponent);
+}
+
+// Mantissas where the fast paths hand over to wider arithmetic: the 64-bit limits, 10^18 and
+// 10^19, 2^64 and the 127-bit limit of the inline form, with trailing zeros to strip.
+TEST(BigDecimalGmp, FastPathBoundariesGiveExactNormalResults)
+{
+    const char* const mantissas[] = { "0", "1", "7", "10", "999999999999999999", "1000000000000000000",
+        "9999999999999999999", "10000000000000000000", "9223372036854775806", "9223372036854775807",
+        "9223372036854775808", "9223372036854775810", "18446744073709551615", "18446744073709551616",
+        "18446744073709551620", "170141183460469231731687303715884105727",
+        "170141183460469231731687303715884105728", "100000000000000000000000000000000000000" };
+    const int exponents[] = { 0, 2, -1, -2, -17, -18, -19, -20, -37 };
+    std::vector<BigDecimal> values;
+    std::vector<mpq_class> exact;
+    for (const char* m : mantissas)
+        for (const char* sign : { "", "-" })
+            for (const int e : exponents) {
+                values.emplace_back((sign + std::string(m) + "e" + std::to_string(e)).c_str());
+                exact.push_back(exactValue(values.back()));
+            }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            const BigDecimal& x = values[i];
+            const BigDecimal& y = values[j];
+            SCOPED_TRACE(x.toString() + " and " + y.toString());
+            const long low = std::min(x.getExponent(), y.getExponent());
+            expectForm(x + y, exact[i] + exact[j], low);
+            expectForm(x - y, exact[i] - exact[j], low);
+            expectForm(x * y, exact[i] * exact[j], long(x.getExponent()) + y.getExponent());
+            const int expected = cmp(exact[i], exact[j]);
+            EXPECT_EQ(x.compareTo(y), expected < 0 ? 0 : expected == 0 ? 1 : 2);
+            BigDecimal inPlace = x;
+            inPlace -= y;
+            expectForm(inPlace, exact[i] - exact[j], low);
+            const long before = inPlace.getExponent();
+            inPlace *= y;
+            expectForm(inPlace, mpq_class((exact[i] - exact[j]) * exact[j]), before + y.getExponent());
+        }
+        // An operand that is also the target.
+        BigDecimal self = values[i];
+        self += self;
+        expectForm(self, mpq_class(2 * exact[i]), values[i].getExponent());
+        self *= self;
+        expectForm(self, mpq_class(4 * exact[i] * exact[i]), 2L * values[i].getExponent());
     }
 }
 

@@ -70,6 +70,18 @@ const ParseCase kParseCases[] = {
     { "-12345678901234567890.1234567890123456789000", "-123456789012345678901234567890123456789", -19,
         "-12345678901234567890.1234567890123456789" },
     { "00000000000000000000000000000042", "42", 0, "42" },
+    // Around the 19 digits that the reader of plain prices takes; past them, or with a
+    // separator or an exponent, the general reader takes over.
+    { "9999999999999999999", "9999999999999999999", 0, "9999999999999999999" },
+    { "-.9999999999999999999", "-9999999999999999999", -19, "-0.9999999999999999999" },
+    { "18446744073709551615", "18446744073709551615", 0, "18446744073709551615" },
+    { "1844674407370955161.6", "18446744073709551616", -1, "1844674407370955161.6" },
+    { "0000000000000000001.0", "1", 0, "1" },
+    { "999999999.99999999990", "9999999999999999999", -10, "999999999.9999999999" },
+    { "12.50'", "125", -1, "12.5" },
+    { "12.50e", "125", -1, "12.5" },
+    { "-12.50E1", "-125", 0, "-125" },
+    { "+0.10\n5", "1", -1, "0.1" },
 };
 
 TEST(BigDecimalText, ParsesToMantissaExponentAndPrints)
@@ -84,6 +96,10 @@ TEST(BigDecimalText, ParsesToMantissaExponentAndPrints)
         EXPECT_EQ(value.classify(), 0);
         // What is printed reads back as the same value.
         EXPECT_EQ(BigDecimal(value.toString()).compareTo(value), 1);
+        // Both entry points read alike.
+        const BigDecimal viewed { std::string_view(c.text) };
+        EXPECT_EQ(mantissaText(viewed), c.mantissa);
+        EXPECT_EQ(viewed.getExponent(), c.exponent);
     }
 }
 
