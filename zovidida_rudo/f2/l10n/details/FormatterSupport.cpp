@@ -57,12 +57,12 @@ const char* SkipPercent(const char* pattern) noexcept
     return *pattern == '%' ? pattern + 1 : pattern;
 }
 
-bool IsUsableFormatSpec(const char* spec, std::size_t maxLength, std::size_t& length) noexcept
+bool IsUsableFormatSpec(const char* fmtSpec, std::size_t maxLength, std::size_t& length) noexcept
 {
-    const std::size_t n = strnlen(spec, maxLength + 1);
+    const std::size_t n = strnlen(fmtSpec, maxLength + 1);
     if (n > maxLength)
         return false;
-    for (const char* p = spec; *p;) {
+    for (const char* p = fmtSpec; *p;) {
         if (*p == '{' || *p == '}')
             return false;
         if (isDigit(*p)) {

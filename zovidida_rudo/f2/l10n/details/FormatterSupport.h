@@ -23,10 +23,10 @@ std::int64_t TruncateToInt64(double value) noexcept;
 // The pattern with one leading "%" skipped (so "%.2f" and ".2f" mean the same); null gives "".
 const char* SkipPercent(const char* pattern) noexcept;
 
-// Whether an fmt format specification of at most maxLength bytes may be placed between "{:"
+// Whether an fmt format field of at most maxLength bytes may be placed between "{:"
 // and "}": no braces (they would open or close replacement fields) and no number above
 // kMaxPatternField. The length is returned through `length` when the answer is yes.
-bool IsUsableFormatSpec(const char* spec, std::size_t maxLength, std::size_t& length) noexcept;
+bool IsUsableFormatSpec(const char* fmtSpec, std::size_t maxLength, std::size_t& length) noexcept;
 
 // Whether a strftime pattern of at most maxLength bytes may be used: no "}" and no field
 // width above kMaxPatternField.

@@ -71,19 +71,19 @@ void NumberFormatters::LongFormat(OutputBuffer& buffer, double value)
 
 void NumberFormatters::ExplicitFormat(OutputBuffer& buffer, double value, const char* pattern)
 {
-    const char* spec = SkipPercent(pattern);
+    const char* fmtSpec = SkipPercent(pattern);
     std::size_t length = 0;
-    if (!IsUsableFormatSpec(spec, kNumberPatternMax, length)) {
+    if (!IsUsableFormatSpec(fmtSpec, kNumberPatternMax, length)) {
         DefaultFormat(buffer, value);
         return;
     }
     char format[kNumberPatternMax + 4];
     std::memcpy(format, "{:", 2);
-    std::memcpy(format + 2, spec, length);
+    std::memcpy(format + 2, fmtSpec, length);
     format[length + 2] = '}';
     const fmt::string_view text(format, length + 3);
 
-    const char type = length ? spec[length - 1] : '\0';
+    const char type = length ? fmtSpec[length - 1] : '\0';
     bool written;
     if (isIntegerPresentation(type)) {
         // This fmt has no "n"; under the classic locale it writes what "d" writes.
@@ -172,9 +172,9 @@ void MoneyFormatters::ExplicitFormat(OutputBuffer& buffer, double value, const c
                                      const std::string& currency)
 {
     const CurrencyInfo& info = CurrencyList::getCurrencyInfo(currency);
-    const char* spec = SkipPercent(pattern);
+    const char* fmtSpec = SkipPercent(pattern);
     std::size_t length = 0;
-    if (!IsUsableFormatSpec(spec, kMoneyPatternMax, length)) {
+    if (!IsUsableFormatSpec(fmtSpec, kMoneyPatternMax, length)) {
         DefaultFormat(buffer, value, currency);
         return;
     }
@@ -186,11 +186,11 @@ void MoneyFormatters::ExplicitFormat(OutputBuffer& buffer, double value, const c
     };
     if (info.symbolFirst) {
         put("{0}{1}{2:", 9);
-        put(spec, length);
+        put(fmtSpec, length);
         put("}", 1);
     } else {
         put("{0}{2:", 6);
-        put(spec, length);
+        put(fmtSpec, length);
         put("}{1}", 4);
     }
     const std::string_view sign = signOf(value);

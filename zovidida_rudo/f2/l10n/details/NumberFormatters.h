@@ -19,7 +19,7 @@ public:
     static void ShortFormat(OutputBuffer& buffer, double value);
     // Six decimals ("3.000000").
     static void LongFormat(OutputBuffer& buffer, double value);
-    // An fmt format specification, optionally led by "%": "x", ".2f", "05d", ">8". Integer
+    // An fmt format field, optionally led by "%": "x", ".2f", "05d", ">8". Integer
     // presentations (B b d n o X x) format the truncated value. A pattern that is too long,
     // holds braces or oversized fields, or that fmt refuses writes the default form.
     static void ExplicitFormat(OutputBuffer& buffer, double value, const char* pattern);

@@ -210,11 +210,11 @@ void VirtualKeyboardDefaultPadFactory::create(VirtualKeyboard* keyboard)
     keyboard->paddingBottom = 1;
 
     std::vector<Button> keys;
-    for (LetterKey& spec : letterPadKeys()) {
+    for (LetterKey& key : letterPadKeys()) {
         Button button = baseKey(55, -2, -23);
         button.modes[Defines::DEFAULT_BUTTON_MODE] =
-            ButtonMode{spec.label, spec.shiftLabel, std::move(spec.events), std::move(spec.shiftEvents)};
-        button.modes[1] = ButtonMode{spec.symbolLabel, "", std::move(spec.symbolEvents), {}};
+            ButtonMode{key.label, key.shiftLabel, std::move(key.events), std::move(key.shiftEvents)};
+        button.modes[1] = ButtonMode{key.symbolLabel, "", std::move(key.symbolEvents), {}};
         keys.push_back(std::move(button));
     }
     fillRows(*keyboard, std::move(keys), {10, 9, 9, 4});
