@@ -1,0 +1,1 @@
+kestrel_fuzzer(audio_header_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/audio_header_fuzzer.cpp LIBS f2_media_codecs)
