@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs the client (under Xvfb when there is no display).
+# Arguments go to the client, e.g. "-quit-after-frames 120" or "-rect 10,20,800,600".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
@@ -12,6 +13,6 @@ if [ ! -x "$client" ]; then
   exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a "$client" "$@"
+  exec xvfb-run -a -s "-screen 0 1440x900x24" "$client" "$@"
 fi
 exec "$client" "$@"

@@ -316,4 +316,64 @@ void AppCoreLinux::restartApplication(const std::string& arguments) const
         const_cast<AppCoreLinux*>(this)->exitApp();
 }
 
+renderer::api::ISwapChain* AppCoreLinux::createSwapchain(const renderer::api::SwapChainRequestDescription& request)
+{
+    if (m_swapChainFactory) {
+        if (auto* swapChain = m_swapChainFactory(request))
+            return swapChain;
+    }
+    GetLogger()->error("No swap chain can be made for the main window");
+    return nullptr;
+}
+
+void AppCoreLinux::closeApp() const
+{
+    if (m_closeHandler)
+        m_closeHandler();
+}
+
+void AppCoreLinux::updateFullscreen(bool on)
+{
+    m_fullscreen.store(on);
+    fullscreenChanged.invoke(on);
+}
+
+std::string AppCoreLinux::saveRelauncher(const std::string& tool)
+{
+    const std::string target = io::Path::makePath(io::Path::temporaryPath(), io::File::completeBaseName(tool));
+    return io::File::copySync(tool, target) ? target : tool;
+}
+
+bool AppCoreLinux::startRelaunchTool(const std::string& tool, const std::string& bundleDirectory, long processId)
+{
+    if (!io::File::isExists(tool))
+        return false;
+    const std::string pid = std::to_string(processId);
+    std::vector<char*> argv = {const_cast<char*>(tool.c_str()), const_cast<char*>(bundleDirectory.c_str()),
+                               const_cast<char*>(pid.c_str()), nullptr};
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        GetLogger()->error("Can't start '{}': {}", tool, std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+void AppCoreLinux::restart()
+{
+    const std::string executable = io::Path::executablePath();
+    const std::string contents =
+        io::Path::parentPathWithoutTrailingSlash(io::Path::parentPathWithoutTrailingSlash(executable));
+    const std::string bundle = io::Path::parentPathWithoutTrailingSlash(contents);
+    const std::string bundled = io::Path::makePath(contents, "Resources", "relaunch");
+    const std::string tool = saveRelauncher(bundled);
+    if (!io::File::isExists(tool))
+        return;
+    // The copy may have lost its execute bit.
+    if (tool != bundled)
+        ::chmod(tool.c_str(), 0700);
+    startRelaunchTool(tool, bundle, static_cast<long>(::getpid()));
+}
+
 } // namespace F2

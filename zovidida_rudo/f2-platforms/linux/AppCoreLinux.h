@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,33 @@ public:
 
     void restartApplication(const std::string& arguments) const override;
 
+    // The shell's part: the main window, its swap chain and its state flags.
+    using SwapChainFactory =
+        std::function<renderer::api::ISwapChain*(const renderer::api::SwapChainRequestDescription&)>;
+    // The factory's swap chain stays owned by the shell, which destroys it after this core.
+    void setSwapChainFactory(SwapChainFactory factory) { m_swapChainFactory = std::move(factory); }
+    renderer::api::ISwapChain* createSwapchain(const renderer::api::SwapChainRequestDescription& request) override;
+    bool initResources() override { return true; }
+    // Asks the shell to end the process; it must not wait for the frame thread.
+    void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    void closeApp() const override;
+    void setMainWindow(void* window) { m_mainWindow.store(window); }
+    void* getMainWindow() const { return m_mainWindow.load(); }
+    void updateFullscreen(bool on);
+    bool isFullscreen() const { return m_fullscreen.load(); }
+    void updateFocused(bool focused) { m_focused.store(focused); }
+    bool isFocused() const { return m_focused.load(); }
+    void checkNotificationCounter() {}
+
+    // Starts the relaunch tool of the running bundle (Contents/Resources/relaunch), copied to
+    // the temporary folder first so an update may replace the bundle's own; returns at once.
+    static void restart();
+    // Copies the tool to the temporary folder; the copy's path, or the tool's when that failed.
+    static std::string saveRelauncher(const std::string& tool);
+    // Starts the tool with the bundle folder and the process id as its two arguments, without a
+    // shell; the child is not waited for.
+    static bool startRelaunchTool(const std::string& tool, const std::string& bundleDirectory, long processId);
+
 private:
     std::string dataFilePath(const std::string& name) const;
 
@@ -99,6 +127,11 @@ private:
     std::unique_ptr<MVFileStore> m_archive;
     std::unique_ptr<ResourceLoader> m_resourceLoader;
     std::shared_ptr<AppHostLinux> m_host;
+    SwapChainFactory m_swapChainFactory;
+    std::function<void()> m_closeHandler;
+    std::atomic<void*> m_mainWindow{nullptr};
+    std::atomic<bool> m_fullscreen{false};
+    std::atomic<bool> m_focused{true};
     std::mutex m_librariesMutex;
     std::vector<std::unique_ptr<DynamicLibrary>> m_libraries;
 };

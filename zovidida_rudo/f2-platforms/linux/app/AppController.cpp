@@ -1,0 +1,362 @@
+#include "f2-platforms/linux/app/AppController.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "f2-platforms/linux/AppCoreLinux.h"
+#include "f2-platforms/linux/renderer/GLSwapChain.h"
+#include "f2-platforms/linux/renderer/GLWindowContext.h"
+#include "f2-platforms/renderer/GL/BaseGLDevice.h"
+#include "f2-platforms/linux/app/MinimalApplication.h"
+#include "f2/core/MVScreen.h"
+#include "mv/io/Directory.h"
+#include "mv/io/File.h"
+#include "mv/utils/log/Logger.h"
+
+namespace F2::shell {
+
+namespace {
+
+const char kAppName[] = "Kestrel";
+const char kAppVersion[] = "3440.4.0774.dezovoz";
+
+long switchValue(const MVConfiguration& params, const char* key, const char* variable)
+{
+    std::string text;
+    params.get(key, text);
+    if (text.empty()) {
+        if (const char* value = std::getenv(variable))
+            text = value;
+    }
+    return text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
+}
+
+// Writes RGB pixels (top row first) as a binary PPM.
+bool writePPM(const std::vector<unsigned char>& pixels, unsigned width, unsigned height, const std::string& path)
+{
+    if (width == 0 || height == 0 || pixels.size() != std::size_t{width} * height * 3)
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+AppController::AppController() = default;
+
+AppController::~AppController()
+{
+    shutdown();
+}
+
+int AppController::run(int argc, char** argv)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Can't start the window system: %s\n", SDL_GetError());
+        return 1;
+    }
+    m_core = std::make_unique<AppCoreLinux>();
+    initParams(argc, argv);
+    if (!initApp())
+        return 1;
+    if (!launch()) {
+        shutdown();
+        return 1;
+    }
+    eventLoop();
+    shutdown();
+    return 0;
+}
+
+void AppController::initParams(int argc, char** argv)
+{
+    MVConfiguration params;
+    params.setFromCommandLine(argc, argv, "");
+    params.get("rect", m_rectFromCommandLine);
+    m_quitAfterFrames = switchValue(params, "quit-after-frames", "KESTREL_QUIT_AFTER_FRAMES");
+    params.get("screenshot", m_screenshotPath);
+    if (m_screenshotPath.empty()) {
+        if (const char* value = std::getenv("KESTREL_SCREENSHOT"))
+            m_screenshotPath = value;
+    }
+}
+
+std::vector<ScreenFrame> AppController::screens() const
+{
+    std::vector<ScreenFrame> result;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0)
+            result.push_back({double(bounds.x), double(bounds.y), double(bounds.w), double(bounds.h)});
+    }
+    return result;
+}
+
+bool AppController::initApp()
+{
+    const std::string dataPath = m_core->getAppDataPath();
+    io::Directory::createDirectories(dataPath);
+    SetLogFilePath(dataPath + "log.txt");
+    GetLogger()->info(">>>>> Starting F2 (Linux) >>>>>>");
+    GetLogger()->info("App path: {}", m_core->getAppPath());
+    GetLogger()->info("App data path: {}", dataPath);
+    m_core->initResources();
+
+    m_cfg.loadFromLocalFile(Param::WINDOW_CONFIG_FILE);
+    const auto screenList = screens();
+    const StartupWindow placement = ComputeStartupWindow(m_cfg, m_rectFromCommandLine, screenList);
+    m_setFullScreen = placement.fullScreen;
+    const ScreenFrame screen = screenList.empty() ? ScreenFrame{} : screenList[std::size_t(placement.screen)];
+    // Stored y counts upwards from the screen's bottom edge; the window system's counts down.
+    const int left = static_cast<int>(screen.x) + placement.x;
+    const int top = static_cast<int>(screen.y + screen.height) - placement.y - placement.height;
+
+    std::string title = kAppName;
+    if (io::File::isExists(m_core->getAppPath() + "version"))
+        title += std::string(" v. ") + kAppVersion;
+    m_window = SDL_CreateWindow(title.c_str(), left, top, placement.width, placement.height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        GetLogger()->error("Failed to allocate the window. {}", SDL_GetError());
+        return false;
+    }
+    m_core->setMainWindow(m_window);
+    SDL_SetWindowMinimumSize(m_window, 720, 512);
+    m_view = std::make_unique<AppView>(m_window);
+    const float scale = m_view->screenScale();
+    GetLogger()->info("Screen scale: {}", scale);
+    GetScreen().setPixelFactor(1.0f / scale);
+    return true;
+}
+
+bool AppController::launch()
+{
+    SDL_Window* window = m_window;
+    m_core->setSwapChainFactory([this, window](const renderer::api::SwapChainRequestDescription& request) {
+        auto swapChain = std::make_unique<renderer::sdl::GLSwapChain>(
+            std::make_unique<renderer::sdl::SDLGLWindowContext>(window));
+        if (!swapChain->requestSwapChainParameters(request))
+            return static_cast<renderer::api::ISwapChain*>(nullptr);
+        m_swapChain = std::move(swapChain);
+        return static_cast<renderer::api::ISwapChain*>(m_swapChain.get());
+    });
+    // SDL_PushEvent is safe from any thread and never waits, so the frame thread may close.
+    m_core->setCloseHandler([] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+
+    if (!m_core->getSwapChain() || !m_swapChain) {
+        GetLogger()->error("No OpenGL context for the main window");
+        return false;
+    }
+    GetLogger()->error("GPU: {} ({})", m_swapChain->getRenderingHarwareIdentifier(),
+                       m_swapChain->getBackingRendererIdentifier());
+
+    m_swapChain->setCapturePresentedFrames(!m_screenshotPath.empty());
+    IApplication::setFactory(&MinimalApplication::Create);
+    {
+        renderer::sdl::GLSwapChain::ScopedContext current(*m_swapChain);
+        m_lastPixelWidth = static_cast<int>(m_view->getPixelWidth());
+        m_lastPixelHeight = static_cast<int>(m_view->getPixelHeight());
+        m_swapChain->setInitialSize(unsigned(m_lastPixelWidth), unsigned(m_lastPixelHeight));
+        m_core->createApp(false);
+        m_core->initViewPort(m_lastPixelWidth, m_lastPixelHeight, true);
+        m_core->renderLoadingScreen(true);
+        m_core->runApp();
+    }
+    GetLogger()->info("Running app...");
+    m_swapChain->setFrameCallback(&AppController::frameCallback, this);
+    m_swapChain->start();
+    if (m_setFullScreen)
+        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return true;
+}
+
+void AppController::frameCallback(void* user)
+{
+    if (auto* core = APPCORE)
+        core->renderFrame();
+    static_cast<AppController*>(user)->afterFrame();
+}
+
+void AppController::afterFrame()
+{
+    const long frames = ++m_frames;
+    if (m_quitAfterFrames <= 0 || frames != m_quitAfterFrames)
+        return;
+    if (!m_screenshotPath.empty() && m_swapChain) {
+        unsigned width = 0, height = 0;
+        const auto pixels = m_swapChain->lastPresentedFrame(width, height);
+        if (!writePPM(pixels, width, height, m_screenshotPath))
+            GetLogger()->error("Can't write the screenshot '{}'", m_screenshotPath);
+    }
+    m_core->closeApp();
+}
+
+void AppController::eventLoop()
+{
+    while (!m_quit) {
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, 100))
+            continue;
+        switch (event.type) {
+        case SDL_QUIT:
+            m_quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(&event);
+            break;
+        case SDL_KEYDOWN:
+            m_keyboard.keyDown(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0);
+            break;
+        case SDL_KEYUP:
+            m_keyboard.keyUp(event.key.keysym.scancode, event.key.keysym.mod);
+            break;
+        case SDL_TEXTINPUT:
+            m_keyboard.text(event.text.text);
+            break;
+        default:
+            m_view->handleMouseEvent(event, *m_core);
+            break;
+        }
+    }
+}
+
+void AppController::handleWindowEvent(const void* raw)
+{
+    const auto& event = *static_cast<const SDL_Event*>(raw);
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        windowResized();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (!m_isInFullscreenMode)
+            updateWindowConfig();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_core->updateFocused(true);
+        m_core->getHandlers().resetKeys();
+        m_keyboard.resetFlags();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_core->updateFocused(false);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_core->setHiddenState(true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        m_core->setHiddenState(false);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        m_quit = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void AppController::windowResized()
+{
+    if (!m_swapChain)
+        return;
+    const int width = static_cast<int>(m_view->getPixelWidth());
+    const int height = static_cast<int>(m_view->getPixelHeight());
+    if (width == m_lastPixelWidth && height == m_lastPixelHeight)
+        return;
+    m_lastPixelWidth = width;
+    m_lastPixelHeight = height;
+    const bool fullScreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (fullScreen != m_isInFullscreenMode) {
+        m_isInFullscreenMode = fullScreen;
+        m_core->updateFullscreen(fullScreen);
+        m_cfg.set(Param::WINDOW_FULLSCREEN, fullScreen);
+    }
+    if (!m_isInFullscreenMode)
+        updateWindowConfig();
+    m_swapChain->updateViewport(unsigned(width), unsigned(height), false);
+    const float scale = m_view->screenScale();
+    connection_manager::connect(m_core->frameStartConnections, m_core->frameStartSignal, [scale, width, height] {
+        GetScreen().setPixelFactor(1.0f / scale);
+        GetScreen().setPendingSize(unsigned(width), unsigned(height));
+    });
+}
+
+void AppController::updateWindowConfig()
+{
+    if (!m_window)
+        return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &width, &height);
+    const auto screenList = screens();
+    int index = SDL_GetWindowDisplayIndex(m_window);
+    if (index < 0 || std::size_t(index) >= screenList.size())
+        index = 0;
+    const ScreenFrame screen = screenList.empty() ? ScreenFrame{} : screenList[std::size_t(index)];
+    // Stored upwards from the bottom edge, as the configuration file has it.
+    const double bottom = screen.y + screen.height - (y + height);
+    UpdateWindowConfig(m_cfg, x, screen.y + bottom, width, height, index, screenList);
+}
+
+void AppController::saveWindowConfig()
+{
+    ComposeWindowConfig(m_cfg);
+    m_cfg.saveToLocalFile(Param::WINDOW_CONFIG_FILE);
+}
+
+void AppController::shutdown()
+{
+    if (!m_core)
+        return;
+    if (m_window)
+        saveWindowConfig();
+    GetLogger()->info("Application will terminate");
+    if (m_swapChain)
+        m_core->exitApp();
+    if (m_swapChain)
+        m_swapChain->stop();
+    m_core.reset();
+    m_swapChain.reset();
+    m_view.reset();
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    SDL_Quit();
+    GetLogger()->info("Exit");
+}
+
+void AppController::keyDown(int code)
+{
+    m_core->getHandlers().handleKeyDown(code);
+}
+
+void AppController::keyUp(int code)
+{
+    m_core->getHandlers().handleKeyUp(code);
+}
+
+void AppController::character(int code)
+{
+    m_core->getHandlers().handleChar(code);
+}
+
+void AppController::terminate()
+{
+    m_quit = true;
+}
+
+void AppController::hide()
+{
+    SDL_MinimizeWindow(m_window);
+}
+
+} // namespace F2::shell

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "f2-platforms/linux/app/AppView.h"
+#include "f2-platforms/linux/app/KeyTable.h"
+#include "f2-platforms/linux/app/WindowGeometry.h"
+#include "mv/utils/MVConfiguration.h"
+
+struct SDL_Window;
+
+namespace F2 {
+class AppCoreLinux;
+namespace renderer::sdl {
+class GLSwapChain;
+}
+} // namespace F2
+
+namespace F2::shell {
+
+// The client's start-up, window events and shutdown. Runs on the process main thread, which
+// owns the window and its event loop; frames run on the swap chain's frame thread.
+class AppController final : public IKeySink {
+public:
+    AppController();
+    ~AppController() override;
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    // Starts the client and runs its event loop; the process exit code.
+    int run(int argc, char** argv);
+
+    // IKeySink
+    void keyDown(int code) override;
+    void keyUp(int code) override;
+    void character(int code) override;
+    void terminate() override;
+    void hide() override;
+
+private:
+    bool launch();
+    void initParams(int argc, char** argv);
+    bool initApp();
+    void eventLoop();
+    void handleWindowEvent(const void* event);
+    void windowResized();
+    void updateWindowConfig();
+    void saveWindowConfig();
+    void shutdown();
+    std::vector<ScreenFrame> screens() const;
+    static void frameCallback(void* user);
+    void afterFrame();
+
+    std::unique_ptr<AppCoreLinux> m_core;
+    std::unique_ptr<renderer::sdl::GLSwapChain> m_swapChain;
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<AppView> m_view;
+    KeyboardIntake m_keyboard{*this};
+    MVConfiguration m_cfg;
+    std::string m_rectFromCommandLine;
+    bool m_isInFullscreenMode = false;
+    bool m_setFullScreen = false;
+    int m_lastPixelWidth = 0;
+    int m_lastPixelHeight = 0;
+    bool m_quit = false;
+
+    // Test switches: quit after so many frames, and where to write the window's pixels then.
+    long m_quitAfterFrames = 0;
+    std::string m_screenshotPath;
+    std::atomic<long> m_frames{0};
+};
+
+} // namespace F2::shell

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Starts the client under a virtual X server, lets it run 30 frames, and checks that the frame it
+# presented is the loading screen's background (not black, white or garbage) and that it quit
+# cleanly.
+set -euo pipefail
+client="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-xvfb.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+shot="$work/shot.ppm"
+
+status=0
+HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+  timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" "$client" -quit-after-frames 30 -screenshot "$shot" \
+  >"$work/out.txt" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "client exited with $status" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+fi
+
+python3 - "$shot" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(b'\n', 3)
+assert parts[0] == b'P6', 'not a PPM'
+width, height = map(int, parts[1].split())
+pixels = parts[3]
+assert (width, height) == (1340, 750), f'window is {width}x{height}, expected 1340x750 on a 1440x900 screen'
+assert len(pixels) == width * height * 3, 'short pixel data'
+expected = bytes([0x1C, 0x2B, 0x3D])
+wrong = sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] != expected)
+assert wrong == 0, f'{wrong} pixels differ from the loading background'
+print('loading screen ok')
+PY
+# "rect" from the command line sets the window's size.
+HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+  timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" "$client" -rect 10,20,800,600 -quit-after-frames 5 \
+  -screenshot "$work/rect.ppm" >"$work/out.txt" 2>&1 || { echo "client with -rect failed" >&2; exit 1; }
+[ "$(head -c 11 "$work/rect.ppm" | sed -n 2p)" = "800 600" ] || { echo "-rect 10,20,800,600 not honoured" >&2; exit 1; }
+
+# The orderly shutdown writes the window configuration.
+grep -q "^// Desktop confguration$" "$work/data/Kestrel/desktop.cfg" || { echo "no window configuration written" >&2; exit 1; }

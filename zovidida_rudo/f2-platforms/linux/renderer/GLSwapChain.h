@@ -1,0 +1,154 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "f2-platforms/linux/renderer/GLWindowContext.h"
+#include "f2-platforms/osx/renderer/FrameClock.h"
+#include "f2/core/ISwapChain.h"
+
+namespace F2::renderer::GL {
+class BaseGLDevice;
+class GLFramebuffer;
+} // namespace F2::renderer::GL
+
+namespace F2::renderer::sdl {
+
+// The frame-driving side of a desktop swap chain: viewport changes from the window's thread,
+// the per-frame callback, and the clock.
+class IFrameSwapChain {
+public:
+    virtual void updateViewport(unsigned width, unsigned height, bool flag) = 0;
+    virtual void setFrameCallback(void (*callback)(void*), void* user) = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+
+protected:
+    ~IFrameSwapChain() = default;
+};
+
+// The OpenGL swap chain of an SDL window. Frames are driven by a frame thread at the display's
+// refresh rate (absolute deadlines), or by a spin thread when the swap interval is 0.
+//
+// Threads: the frame thread runs each frame with the context lock held and the context current;
+// updateViewport, the start-up drawing and the destructor take the same lock on the window's
+// thread. The context is released before the lock is, so it is current on one thread at a time.
+class GLSwapChain final : public api::ISwapChain, public IFrameSwapChain {
+public:
+    // A null clock means the steady clock.
+    explicit GLSwapChain(std::unique_ptr<IGLWindowContext> context, osx::FrameClock* clock = nullptr);
+    ~GLSwapChain() override;
+    GLSwapChain(const GLSwapChain&) = delete;
+    GLSwapChain& operator=(const GLSwapChain&) = delete;
+
+    // api::ISwapChain
+    api::IDevice* getDevice() const override;
+    std::uint32_t getBuffersCount() const override { return m_buffersCount; }
+    const api::IFramebuffer* getFramebuffer(std::uint32_t index) const override;
+    const api::IFramebuffer* getCurrentFramebuffer() const override { return getFramebuffer(getBufferIndex()); }
+    void setSwapInterval(std::int32_t interval) override { changeSwapInterval(interval); }
+    void present(unsigned flags) override { presentFrame(flags); }
+
+    bool requestSwapChainParameters(const api::SwapChainRequestDescription& request);
+    bool requestAdditionalSwapChain(const api::ISwapChain*) { return false; }
+    bool presentFrame(unsigned flags);
+    // Changes the interval only when both the current and the new value are above 0.
+    bool changeSwapInterval(int interval);
+    int getSwapInterval() const;
+    void setVSyncDelayFunction(std::function<std::chrono::microseconds()> function);
+    std::uint32_t getBufferIndex() const { return static_cast<std::uint32_t>(m_frameCounter % m_buffersCount); }
+    unsigned getWidth() const { return m_width; }
+    unsigned getHeight() const { return m_height; }
+    bool isFullscreen() const { return false; }
+    std::uint32_t colorBufferFormat() const { return m_colorFormat; }
+    std::uint32_t depthBufferFormat() const { return m_depthFormat; }
+    std::uint32_t stencilBufferFormat() const { return m_stencilFormat; }
+    bool hasSharedDepthStencil() const { return false; }
+    const std::string& getBackingRendererIdentifier() const { return m_backingIdentifier; }
+    const std::string& getRenderingHarwareIdentifier() const { return m_hardwareIdentifier; }
+    GL::BaseGLDevice* getGLDevice() const { return m_device.get(); }
+
+    // Records the window's pixel size without drawing (start-up, before the first frame).
+    void setInitialSize(unsigned width, unsigned height);
+
+    // IFrameSwapChain
+    void updateViewport(unsigned width, unsigned height, bool flag) override;
+    void setFrameCallback(void (*callback)(void*), void* user) override;
+    void start() override;
+    void stop() override;
+
+    // One frame tick; true when the frame callback ran. The frame thread calls it; tests call it
+    // directly with an injected clock.
+    bool tick();
+
+    // Takes the context lock and makes the context current on this thread for a scope; nested
+    // scopes on the same thread keep it current until the outermost one ends, which releases
+    // the context and then the lock, on the thread that took it.
+    class ScopedContext {
+    public:
+        explicit ScopedContext(GLSwapChain& swapChain);
+        ~ScopedContext();
+        ScopedContext(const ScopedContext&) = delete;
+        ScopedContext& operator=(const ScopedContext&) = delete;
+        bool isCurrent() const;
+
+    private:
+        GLSwapChain& m_swapChain;
+    };
+
+    IGLWindowContext* context() const { return m_context.get(); }
+
+    // For tests of the running program: keep a copy of each frame as it is presented (RGB, top
+    // row first). Costs a read-back per frame, so it is off unless asked for.
+    void setCapturePresentedFrames(bool on) { m_capture = on; }
+    std::vector<unsigned char> lastPresentedFrame(unsigned& width, unsigned& height);
+
+private:
+    bool attempt(const api::SwapChainRequestDescription& request, bool core, int colorSize, int alphaSize,
+                 int depthSize, int stencilSize);
+    void releaseContext();
+    void captureBackBuffer();
+
+    std::unique_ptr<IGLWindowContext> m_context;
+    osx::SteadyFrameClock m_steadyClock;
+    osx::FrameClock& m_clock;
+    std::unique_ptr<osx::DisplayLink> m_displayLink;
+    // Held for a whole frame; others take it to draw into the window between frames.
+    std::recursive_mutex m_contextLock;
+    // Under m_contextLock: the nesting of ScopedContext and whether it made the context current.
+    int m_currentDepth = 0;
+    bool m_isCurrent = false;
+
+    unsigned m_width = 0;
+    unsigned m_height = 0;
+    bool m_viewportFlag = false;
+    std::function<std::chrono::microseconds()> m_vsyncDelay;
+    int m_swapInterval = 1;
+    osx::FrameClock::TimePoint m_lastTick{};
+    std::uint64_t m_frameCounter = 0;
+    std::uint32_t m_buffersCount = 2;
+    std::uint32_t m_colorFormat = 0;
+    std::uint32_t m_depthFormat = 0;
+    std::uint32_t m_stencilFormat = 0;
+    std::unique_ptr<GL::BaseGLDevice> m_device;
+    std::unique_ptr<GL::GLFramebuffer> m_framebuffer;
+    void* m_user = nullptr;
+    void (*m_callback)(void*) = nullptr;
+    std::thread m_spinThread;
+    std::atomic<bool> m_running{false};
+    std::string m_backingIdentifier;
+    std::string m_hardwareIdentifier;
+    std::atomic<bool> m_capture{false};
+    std::vector<unsigned char> m_captured;
+    unsigned m_capturedWidth = 0;
+    unsigned m_capturedHeight = 0;
+};
+
+} // namespace F2::renderer::sdl
