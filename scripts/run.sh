@@ -9,7 +9,7 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$(nproc)"
 client=build/dev/Kestrel.app/Contents/MacOS/Kestrel
 if [ ! -x "$client" ]; then
-  echo "The client program does not exist yet: only the base libraries are built." >&2
+  echo "The client program was not built: see the build output above." >&2
   exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
