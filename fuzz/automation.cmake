@@ -1,0 +1,3 @@
+kestrel_fuzzer(automation_json_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/automation_json_fuzzer.cpp LIBS automation)
+kestrel_fuzzer(automation_selector_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/automation_selector_fuzzer.cpp LIBS automation)
+kestrel_fuzzer(automation_args_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/automation_args_fuzzer.cpp LIBS automation)
