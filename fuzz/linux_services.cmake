@@ -1,0 +1,1 @@
+kestrel_fuzzer(certificate_bundle_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/certificate_bundle_fuzzer.cpp LIBS linux_services)
