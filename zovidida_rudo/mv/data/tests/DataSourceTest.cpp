@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "mv/io/testing/TempFolder.h"
 #include "mv/data/MVInputFileStream.h"
 #include "mv/data/MVMemoryDataSource.h"
 #include "mv/io/ByteArray.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "mv/io/testing/TempFolder.h"
 #include "mv/data/MVFileStore.h"
 #include "mv/data/MVFileStoreWriter.h"
 #include "mv/io/File.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "TempFolder.h"
+#include "mv/io/testing/TempFolder.h"
 #include "mv/data/MVFileStore.h"
 #include "mv/io/File.h"
 #include "mv/utils/encrypt/MD5.h"

@@ -10,33 +10,12 @@
 #include <iterator>
 #include <string>
 
+#include "mv/io/testing/TempFolder.h"
 #include "mv/utils/log/Logger.h"
 
 namespace F2::io::fixture {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-io-XXXXXX";
-        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using TempFolder = F2::testing::TempFolder;
 
 inline void writeFile(const std::string& path, const std::string& content)
 {
