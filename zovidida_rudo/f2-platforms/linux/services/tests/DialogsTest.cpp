@@ -15,7 +15,7 @@
 #include "f2-platforms/linux/services/NativeSystemDialogs.h"
 #include "f2-platforms/linux/services/OpenFilePanel.h"
 #include "f2-platforms/linux/services/testing/ScriptedFileDialogs.h"
-#include "f2-platforms/linux/services/tests/TempFolder.h"
+#include "mv/io/testing/TempFolder.h"
 #include "mv/utils/Timer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "f2-platforms/linux/services/InstallerOrigin.h"
-#include "f2-platforms/linux/services/tests/TempFolder.h"
+#include "mv/io/testing/TempFolder.h"
 #include "mv/io/File.h"
 
 namespace {

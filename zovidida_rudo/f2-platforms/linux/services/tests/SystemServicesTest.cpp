@@ -13,7 +13,7 @@
 
 #include "f2-platforms/linux/services/Relaunch.h"
 #include "f2-platforms/linux/services/SystemCertificates.h"
-#include "f2-platforms/linux/services/tests/TempFolder.h"
+#include "mv/io/testing/TempFolder.h"
 
 namespace {
 
