@@ -1,17 +1,24 @@
 #include "f2-platforms/linux/AppCoreLinux.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <limits.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <thread>
 
+#include "brand/Brand.h"
 #include "f2-platforms/linux/AppHostLinux.h"
 #include "f2-platforms/linux/PlatformInfo.h"
 #include "f2/core/LocalStorage.h"
@@ -84,6 +91,23 @@ bool spawnExecutable(const std::string& executable)
     return true;
 }
 
+// The scheme of a URL (RFC 3986: a letter, then letters, digits, "+", "-" or "."), lower-cased;
+// empty when the text does not start with one followed by ':'.
+std::string urlScheme(const std::string& url)
+{
+    std::string scheme;
+    for (char c : url) {
+        if (c == ':')
+            return scheme;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && !(other && !scheme.empty()))
+            return {};
+        scheme += static_cast<char>(letter && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return {};
+}
+
 } // namespace
 
 AppCoreLinux::DynamicLibrary::~DynamicLibrary()
@@ -117,7 +141,7 @@ AppCoreLinux::AppCoreLinux() : AppCoreLinux(Options{}) {}
 AppCoreLinux::AppCoreLinux(Options options)
     : m_dataPath(withSlash(options.dataPath.empty() ? defaultDataPath() : options.dataPath)),
       m_tempPath(withSlash(options.tempPath.empty() ? defaultTempPath() : options.tempPath)),
-      m_relaunch(std::move(options.relaunch))
+      m_relaunch(std::move(options.relaunch)), m_linkOpener(std::move(options.linkOpener))
 {
     const std::string executable = getExecutableName();
     m_appPath = io::Path::parentPath(executable);
@@ -358,6 +382,168 @@ bool AppCoreLinux::startRelaunchTool(const std::string& tool, const std::string&
         return false;
     }
     return true;
+}
+
+std::string AppCoreLinux::allowedLink(const std::string& url)
+{
+    const char* space = " \t\r\n\v\f";
+    const auto first = url.find_first_not_of(space);
+    if (first == std::string::npos)
+        return {};
+    std::string link = url.substr(first, url.find_last_not_of(space) - first + 1);
+    // Control characters inside a link have no business there and confuse some handlers.
+    for (unsigned char c : link) {
+        if (c < 0x20 || c == 0x7f)
+            return {};
+    }
+    const std::string scheme = urlScheme(link);
+    if (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == BrandName)
+        return link;
+    return {};
+}
+
+pid_t AppCoreLinux::startOpener(const std::string& opener, const std::string& url)
+{
+    std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(url.c_str()), nullptr};
+    pid_t child = 0;
+    const int error = ::posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        GetLogger()->error("Can't start '{}': {}", opener, std::strerror(error));
+        return -1;
+    }
+    // The opener may outlive the call by a long time (some stay until the browser closes), so
+    // it is reaped off the caller's thread.
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return child;
+}
+
+void AppCoreLinux::setLinkObserver(std::function<bool(const std::string& url)> observer)
+{
+    std::lock_guard<std::mutex> guard(m_linkMutex);
+    m_linkObserver = std::move(observer);
+}
+
+void AppCoreLinux::openLink(const std::string& url) const
+{
+    std::function<bool(const std::string&)> observer;
+    {
+        std::lock_guard<std::mutex> guard(m_linkMutex);
+        observer = m_linkObserver;
+    }
+    if (observer && observer(url))
+        return;
+    const std::string link = allowedLink(url);
+    if (link.empty()) {
+        GetLogger()->error("Refused to open url: {}", url);
+        return;
+    }
+    if (startOpener(m_linkOpener, link) < 0)
+        GetLogger()->error("Failed to open url: {}", url);
+}
+
+void AppCoreLinux::setMainThread(std::thread::id mainThread, MainThreadDispatcher dispatcher)
+{
+    std::lock_guard<std::mutex> guard(m_mainThreadMutex);
+    m_mainThread = mainThread;
+    m_mainDispatcher = dispatcher ? std::make_shared<const MainThreadDispatcher>(std::move(dispatcher)) : nullptr;
+}
+
+std::string AppCoreLinux::getClipboardText() const
+{
+    std::shared_ptr<const MainThreadDispatcher> dispatcher;
+    bool onMainThread = false;
+    {
+        std::lock_guard<std::mutex> guard(m_mainThreadMutex);
+        dispatcher = m_mainDispatcher;
+        onMainThread = m_mainThread == std::this_thread::get_id();
+    }
+    auto read = [] {
+        std::string text;
+        if (SDL_HasClipboardText() == SDL_TRUE) {
+            char* value = SDL_GetClipboardText();
+            if (value)
+                text = value;
+            SDL_free(value);
+        }
+        return text;
+    };
+    if (onMainThread)
+        return read();
+    if (!dispatcher)
+        return {};
+    auto result = std::make_shared<std::promise<std::string>>();
+    auto future = result->get_future();
+    (*dispatcher)([result, read] { result->set_value(read()); });
+    // The main thread may itself be waiting for this frame to end; don't wait for it forever.
+    if (future.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) {
+        GetLogger()->error("Clipboard text not read: the main thread is busy");
+        return {};
+    }
+    try {
+        return future.get();
+    } catch (const std::future_error&) {
+        return {}; // the main queue dropped the work while shutting down
+    }
+}
+
+void AppCoreLinux::setClipboardText(const std::string& text) const
+{
+    std::shared_ptr<const MainThreadDispatcher> dispatcher;
+    {
+        std::lock_guard<std::mutex> guard(m_mainThreadMutex);
+        dispatcher = m_mainDispatcher;
+    }
+    if (!dispatcher)
+        return;
+    (*dispatcher)([text] {
+        if (SDL_SetClipboardText(text.c_str()) != 0)
+            GetLogger()->error("Can't set the clipboard text: {}", SDL_GetError());
+    });
+}
+
+int AppCoreLinux::systemCursorFor(std::uint32_t cursorType)
+{
+    // SDL has one hand: open, closed and pointing hands all show it.
+    static const int cursors[] = {SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_HAND,
+                                  SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS,
+                                  SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_NO};
+    return cursorType < std::size(cursors) ? cursors[cursorType] : -1;
+}
+
+void AppCoreLinux::applyCursor()
+{
+    const auto type = static_cast<std::uint32_t>(getCursor());
+    if (type == m_appliedCursor)
+        return;
+    m_appliedCursor = type;
+    m_cursorLocked.store(type != 0);
+    const int cursor = systemCursorFor(type);
+    if (cursor < 0) {
+        GetLogger()->error("Unhandled cursor type: {}", type);
+        return;
+    }
+    std::shared_ptr<const MainThreadDispatcher> dispatcher;
+    {
+        std::lock_guard<std::mutex> guard(m_mainThreadMutex);
+        dispatcher = m_mainDispatcher;
+    }
+    if (!dispatcher)
+        return;
+    (*dispatcher)([cursor] {
+        // Touched on the main thread only. SDL frees every cursor itself when video shuts down.
+        static std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cache {};
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+            return;
+        auto& made = cache[static_cast<std::size_t>(cursor)];
+        if (!made)
+            made = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(cursor));
+        if (made)
+            SDL_SetCursor(made);
+    });
 }
 
 void AppCoreLinux::restart()

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "f2/core/AppCoreCommon.h"
@@ -34,6 +38,9 @@ public:
         std::string archivePath;
         // Starts a new copy of the client; the default spawns the running executable.
         std::function<bool(const std::string& arguments)> relaunch;
+        // The program that opens links: given the link as its one argument. A bare name is
+        // looked up in PATH.
+        std::string linkOpener = "xdg-open";
     };
 
     class DynamicLibrary {
@@ -89,6 +96,19 @@ public:
 
     void restartApplication(const std::string& arguments) const override;
 
+    // Opens the link with the desktop's handler for its scheme. Only http, https, mailto and
+    // the client's own scheme are opened; anything else is refused with a log line, since the
+    // handler would happily run a file: or a custom-scheme program.
+    void openLink(const std::string& url) const;
+    // Sees every link openLink is given, before it opens; returning true keeps it from
+    // opening (the automation hook does so while it guides the client).
+    void setLinkObserver(std::function<bool(const std::string& url)> observer);
+    // The link trimmed of white space at both ends when its scheme is allowed; empty otherwise.
+    static std::string allowedLink(const std::string& url);
+    // Starts `opener url` without a shell; a waiter thread reaps the child. The child's id, or
+    // -1 when it could not be started.
+    static pid_t startOpener(const std::string& opener, const std::string& url);
+
     // The shell's part: the main window, its swap chain and its state flags.
     using SwapChainFactory =
         std::function<renderer::api::ISwapChain*(const renderer::api::SwapChainRequestDescription&)>;
@@ -107,6 +127,21 @@ public:
     bool isFocused() const { return m_focused.load(); }
     void checkNotificationCounter() {}
 
+    // The shell's main thread, the only one that may call SDL video functions, and the queue
+    // that runs work there. Without them the clipboard is empty and cursors stay as they are.
+    using MainThreadDispatcher = std::function<void(std::function<void()>)>;
+    void setMainThread(std::thread::id mainThread, MainThreadDispatcher dispatcher);
+    // Called on the main thread directly; from any other thread the text is fetched there,
+    // waiting a bounded time so a busy main thread cannot stall the frame for long.
+    std::string getClipboardText() const;
+    // Returns at once; the main thread sets the text.
+    void setClipboardText(const std::string& text) const;
+    // Shows the shape last asked for with setCursor; called at the end of every frame.
+    void applyCursor() override;
+    bool isCursorLocked() const { return m_cursorLocked.load(); }
+    // The SDL system cursor (an SDL_SystemCursor value) for a cursor type; -1 when unknown.
+    static int systemCursorFor(std::uint32_t cursorType);
+
     // Starts the relaunch tool of the running bundle (Contents/Resources/relaunch), copied to
     // the temporary folder first so an update may replace the bundle's own; returns at once.
     static void restart();
@@ -123,6 +158,9 @@ private:
     std::string m_dataPath;
     std::string m_tempPath;
     std::function<bool(const std::string&)> m_relaunch;
+    std::string m_linkOpener;
+    mutable std::mutex m_linkMutex;
+    std::function<bool(const std::string&)> m_linkObserver;
     std::vector<std::string> m_debugLocations;
     std::unique_ptr<MVFileStore> m_archive;
     std::unique_ptr<ResourceLoader> m_resourceLoader;
@@ -132,6 +170,11 @@ private:
     std::atomic<void*> m_mainWindow{nullptr};
     std::atomic<bool> m_fullscreen{false};
     std::atomic<bool> m_focused{true};
+    mutable std::mutex m_mainThreadMutex;
+    std::thread::id m_mainThread;
+    std::shared_ptr<const MainThreadDispatcher> m_mainDispatcher;
+    std::uint32_t m_appliedCursor = 0;
+    std::atomic<bool> m_cursorLocked{false};
     std::mutex m_librariesMutex;
     std::vector<std::unique_ptr<DynamicLibrary>> m_libraries;
 };
