@@ -26,6 +26,8 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 add_library(Kestrel::sqlite3 ALIAS PkgConfig::SQLITE3)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(Kestrel::sdl2 ALIAS PkgConfig::SDL2)
+pkg_check_modules(UNWIND REQUIRED IMPORTED_TARGET libunwind)
+add_library(Kestrel::unwind ALIAS PkgConfig::UNWIND)
 
 # Packages without pkg-config or CMake files.
 function(kestrel_find_plain name header library)

@@ -26,6 +26,8 @@ PACKAGES=(
   libgmp-dev libboost-dev
   # installer origin: the quarantine events database
   libsqlite3-dev
+  # crash reports: stacks walked inside the signal handler
+  libunwind-dev
 )
 
 missing=()

@@ -5,12 +5,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <rapidjson/document.h>
+#include <rapidjson/pointer.h>
 
 #include "f2-platforms/linux/AppCoreLinux.h"
 #include "f2-platforms/linux/renderer/GLSwapChain.h"
 #include "f2-platforms/linux/renderer/GLWindowContext.h"
 #include "f2-platforms/renderer/GL/BaseGLDevice.h"
 #include "f2-platforms/linux/app/MinimalApplication.h"
+#include "f2-platforms/linux/services/DialogHost.h"
+#include "f2-platforms/linux/services/LinuxServices.h"
+#ifdef KESTREL_AUTOMATION
+#include "automation/Automator.h"
+#endif
+#include "utils/updater/UpdateManager.h"
 #include "f2/core/MVScreen.h"
 #include "mv/io/Directory.h"
 #include "mv/io/File.h"
@@ -45,6 +56,22 @@ bool writePPM(const std::vector<unsigned char>& pixels, unsigned width, unsigned
     return static_cast<bool>(out);
 }
 
+// Main-thread only: written at start-up and when the core exits.
+std::shared_ptr<UpdateManager> g_updater;
+
+// The "user_id" of the saved configuration; 0 when there is none.
+long long savedUserId(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError() || !document.IsObject())
+        return 0;
+    const rapidjson::Value* field = rapidjson::Pointer("/user_id").Get(document);
+    return field && field->IsInt64() ? field->GetInt64() : 0;
+}
+
 } // namespace
 
 AppController::AppController() = default;
@@ -75,9 +102,12 @@ int AppController::run(int argc, char** argv)
 
 void AppController::initParams(int argc, char** argv)
 {
-    MVConfiguration params;
+    MVConfiguration& params = m_params;
     params.setFromCommandLine(argc, argv, "");
     params.get("rect", m_rectFromCommandLine);
+#ifdef KESTREL_AUTOMATION
+    automation::readHostSettings(params);
+#endif
     m_quitAfterFrames = switchValue(params, "quit-after-frames", "KESTREL_QUIT_AFTER_FRAMES");
     params.get("screenshot", m_screenshotPath);
     if (m_screenshotPath.empty()) {
@@ -107,6 +137,7 @@ bool AppController::initApp()
     GetLogger()->info("App path: {}", m_core->getAppPath());
     GetLogger()->info("App data path: {}", dataPath);
     m_core->initResources();
+    installLinuxServices();
 
     m_cfg.loadFromLocalFile(Param::WINDOW_CONFIG_FILE);
     const auto screenList = screens();
@@ -157,10 +188,22 @@ bool AppController::launch()
         GetLogger()->error("No OpenGL context for the main window");
         return false;
     }
+    m_userId = savedUserId(m_core->loadTextFromDisk("cfg.dat"));
     GetLogger()->error("GPU: {} ({})", m_swapChain->getRenderingHarwareIdentifier(),
                        m_swapChain->getBackingRendererIdentifier());
 
     m_swapChain->setCapturePresentedFrames(!m_screenshotPath.empty());
+    // Deleting the manager only stops it: work it handed to other threads checks its anchor.
+    g_updater = std::shared_ptr<UpdateManager>(new UpdateManager, [](UpdateManager* manager) {
+        manager->stop();
+        delete manager;
+    });
+    m_exitConnection = m_core->exitSignal.connect([] {
+        if (g_updater) {
+            g_updater->stop();
+            g_updater.reset();
+        }
+    });
     IApplication::setFactory(&MinimalApplication::Create);
     {
         renderer::sdl::GLSwapChain::ScopedContext current(*m_swapChain);
@@ -168,10 +211,14 @@ bool AppController::launch()
         m_lastPixelHeight = static_cast<int>(m_view->getPixelHeight());
         m_swapChain->setInitialSize(unsigned(m_lastPixelWidth), unsigned(m_lastPixelHeight));
         m_core->createApp(false);
+#ifdef KESTREL_AUTOMATION
+        automation::loadAutotestLibrary(*m_core, m_params);
+#endif
         m_core->initViewPort(m_lastPixelWidth, m_lastPixelHeight, true);
         m_core->renderLoadingScreen(true);
         m_core->runApp();
     }
+    startUpdateManager();
     GetLogger()->info("Running app...");
     m_swapChain->setFrameCallback(&AppController::frameCallback, this);
     m_swapChain->start();
@@ -180,8 +227,19 @@ bool AppController::launch()
     return true;
 }
 
+void AppController::startUpdateManager()
+{
+    if (!g_updater)
+        return;
+    g_updater->setUserId(m_userId);
+    g_updater->start();
+}
+
 void AppController::frameCallback(void* user)
 {
+    // Blocking dialogs must know which thread they would stall.
+    static std::once_flag frameThreadKnown;
+    std::call_once(frameThreadKnown, [] { DialogHost::setFrameThread(std::this_thread::get_id()); });
     if (auto* core = APPCORE)
         core->renderFrame();
     static_cast<AppController*>(user)->afterFrame();
@@ -321,6 +379,8 @@ void AppController::shutdown()
     GetLogger()->info("Application will terminate");
     if (m_swapChain)
         m_core->exitApp();
+    m_exitConnection.disconnect();
+    g_updater.reset();
     if (m_swapChain)
         m_swapChain->stop();
     m_core.reset();
@@ -360,3 +420,8 @@ void AppController::hide()
 }
 
 } // namespace F2::shell
+
+std::shared_ptr<UpdateManager> getUpdateManager()
+{
+    return F2::shell::g_updater;
+}

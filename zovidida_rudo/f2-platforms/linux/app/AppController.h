@@ -8,9 +8,14 @@
 #include "f2-platforms/linux/app/AppView.h"
 #include "f2-platforms/linux/app/KeyTable.h"
 #include "f2-platforms/linux/app/WindowGeometry.h"
+#include "f2/core/Signal.h"
 #include "mv/utils/MVConfiguration.h"
 
 struct SDL_Window;
+class UpdateManager;
+
+// The one update manager; empty before start-up has created it and after the core has exited.
+std::shared_ptr<UpdateManager> getUpdateManager();
 
 namespace F2 {
 class AppCoreLinux;
@@ -53,6 +58,7 @@ private:
     std::vector<ScreenFrame> screens() const;
     static void frameCallback(void* user);
     void afterFrame();
+    void startUpdateManager();
 
     std::unique_ptr<AppCoreLinux> m_core;
     std::unique_ptr<renderer::sdl::GLSwapChain> m_swapChain;
@@ -60,12 +66,15 @@ private:
     std::unique_ptr<AppView> m_view;
     KeyboardIntake m_keyboard{*this};
     MVConfiguration m_cfg;
+    MVConfiguration m_params;
+    connection m_exitConnection;
     std::string m_rectFromCommandLine;
     bool m_isInFullscreenMode = false;
     bool m_setFullScreen = false;
     int m_lastPixelWidth = 0;
     int m_lastPixelHeight = 0;
     bool m_quit = false;
+    long long m_userId = 0;
 
     // Test switches: quit after so many frames, and where to write the window's pixels then.
     long m_quitAfterFrames = 0;

@@ -3,6 +3,7 @@
 
 #include "f2-platforms/linux/AppCoreLinux.h"
 #include "f2-platforms/linux/app/AppController.h"
+#include "f2-platforms/linux/app/CrashSetup.h"
 #include "mv/io/File.h"
 #include "mv/io/Path.h"
 #include "updater/utils/UpdateApplier.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
         F2::AppCoreLinux::restart();
         return 0;
     }
+
+    F2::shell::launchCrashReporting(argc, argv, temporary, F2::shell::kReleaseName);
 
     // Items a finished update could not put in place while the client ran.
     F2::old::UpdateApplier::repairAfterUpdate(executable);

@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 shot="$work/shot.ppm"
 
 status=0
-HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+TMPDIR="$work/" HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
   timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" "$client" -quit-after-frames 30 -screenshot "$shot" \
   >"$work/out.txt" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
@@ -33,10 +33,16 @@ assert wrong == 0, f'{wrong} pixels differ from the loading background'
 print('loading screen ok')
 PY
 # "rect" from the command line sets the window's size.
-HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+TMPDIR="$work/" HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
   timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" "$client" -rect 10,20,800,600 -quit-after-frames 5 \
   -screenshot "$work/rect.ppm" >"$work/out.txt" 2>&1 || { echo "client with -rect failed" >&2; exit 1; }
 [ "$(head -c 11 "$work/rect.ppm" | sed -n 2p)" = "800 600" ] || { echo "-rect 10,20,800,600 not honoured" >&2; exit 1; }
 
 # The orderly shutdown writes the window configuration.
 grep -q "^// Desktop confguration$" "$work/data/Kestrel/desktop.cfg" || { echo "no window configuration written" >&2; exit 1; }
+
+# Start-up armed crash reporting (its private database in the temporary folder) and started the
+# update manager once the application ran (no update service runs here, so it tried to start the
+# update task).
+[ "$(stat -c %a "$work/.sentry-native")" = "700" ] || { echo "no private crash database folder" >&2; exit 1; }
+grep -q "Updater: update task" "$work/data/Kestrel/log.txt" || { echo "update manager not started" >&2; exit 1; }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace F2 {
+
+// The crash reporter as the client's start-up sees it.
+class ISentry {
+public:
+    enum Environment { Integration = 0, Production = 1, Sandbox = 2 };
+
+    virtual ~ISentry() = default;
+
+    // Where reports are sent; empty means they stay on disk.
+    virtual void setUrl(const std::string& url) = 0;
+    // The reports live in this directory followed by ".sentry-native".
+    virtual void setDbPath(const std::string& dir) = 0;
+    // Directory of the executable (no out-of-process handler exists on this platform).
+    virtual void setAppPath(const std::string& dir) = 0;
+    virtual void setAppVersion(const std::string& version) = 0;
+    virtual void setEnvironment(Environment environment) = 0;
+    // Installs the handler and sends reports left by earlier crashes.
+    virtual bool launch() = 0;
+};
+
+} // namespace F2
