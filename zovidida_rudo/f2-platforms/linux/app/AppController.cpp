@@ -12,6 +12,7 @@
 #include <rapidjson/pointer.h>
 
 #include "f2-platforms/linux/AppCoreLinux.h"
+#include "f2-platforms/linux/MessagePort.h"
 #include "f2-platforms/linux/renderer/GLSwapChain.h"
 #include "f2-platforms/linux/renderer/GLWindowContext.h"
 #include "f2-platforms/renderer/GL/BaseGLDevice.h"
@@ -88,6 +89,10 @@ int AppController::run(int argc, char** argv)
         return 1;
     }
     m_core = std::make_unique<AppCoreLinux>();
+    m_mainWorkEvent = SDL_RegisterEvents(1);
+    m_core->setMainThread(std::this_thread::get_id(), [this](std::function<void()> work) {
+        postToMainThread(std::move(work));
+    });
     initParams(argc, argv);
     if (!initApp())
         return 1;
@@ -224,7 +229,43 @@ bool AppController::launch()
     m_swapChain->start();
     if (m_setFullScreen)
         SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    openMessagePort();
     return true;
+}
+
+void AppController::openMessagePort()
+{
+    // Push notifications from the tray notifier arrive here; their handling belongs to the
+    // model layer, which is not part of this program yet, so they are only logged.
+    m_messagePort = MessagePort::open(MessagePort::ClientPortName, [](std::int32_t id, const std::string& data) {
+        GetLogger()->info("Message port: message {} ({} bytes)", id, data.size());
+    });
+    if (!m_messagePort)
+        GetLogger()->error("Can't open the message port '{}'", MessagePort::ClientPortName);
+}
+
+void AppController::postToMainThread(std::function<void()> work)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mainWorkMutex);
+        m_mainWork.push_back(std::move(work));
+    }
+    if (m_mainWorkEvent == static_cast<std::uint32_t>(-1))
+        return;
+    SDL_Event wake{};
+    wake.type = m_mainWorkEvent;
+    SDL_PushEvent(&wake);
+}
+
+void AppController::runMainThreadWork()
+{
+    std::deque<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(m_mainWorkMutex);
+        work.swap(m_mainWork);
+    }
+    for (auto& item : work)
+        item();
 }
 
 void AppController::startUpdateManager()
@@ -265,6 +306,10 @@ void AppController::eventLoop()
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 100))
             continue;
+        if (event.type == m_mainWorkEvent) {
+            runMainThreadWork();
+            continue;
+        }
         switch (event.type) {
         case SDL_QUIT:
             m_quit = true;
@@ -380,6 +425,7 @@ void AppController::shutdown()
     if (m_swapChain)
         m_core->exitApp();
     m_exitConnection.disconnect();
+    m_messagePort.reset();
     g_updater.reset();
     if (m_swapChain)
         m_swapChain->stop();

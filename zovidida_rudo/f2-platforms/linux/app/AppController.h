@@ -1,7 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@ std::shared_ptr<UpdateManager> getUpdateManager();
 
 namespace F2 {
 class AppCoreLinux;
+class MessagePort;
 namespace renderer::sdl {
 class GLSwapChain;
 }
@@ -46,6 +51,12 @@ public:
     void hide() override;
 
 private:
+    // The process main thread plays the UI thread: work other threads hand to it waits here
+    // and is run by the event loop, woken by an SDL user event.
+    void postToMainThread(std::function<void()> work);
+    void runMainThreadWork();
+    void openMessagePort();
+
     bool launch();
     void initParams(int argc, char** argv);
     bool initApp();
@@ -74,6 +85,10 @@ private:
     int m_lastPixelWidth = 0;
     int m_lastPixelHeight = 0;
     bool m_quit = false;
+    std::uint32_t m_mainWorkEvent = 0;
+    std::mutex m_mainWorkMutex;
+    std::deque<std::function<void()>> m_mainWork;
+    std::unique_ptr<MessagePort> m_messagePort;
     long long m_userId = 0;
 
     // Test switches: quit after so many frames, and where to write the window's pixels then.
