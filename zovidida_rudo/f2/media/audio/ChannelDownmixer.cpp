@@ -1,6 +1,8 @@
 #include "f2/media/audio/ChannelDownmixer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace F2::media::audio {
 
@@ -35,7 +37,7 @@ inline std::int16_t ToSample(float v)
 // Frame by frame: the whole input frame is read before its two outputs are stored, and output
 // frame k never reaches past input frame k, so this is safe in place.
 template <int Channels>
-void MixFrames(const MixTable& table, const std::int16_t* begin, const std::int16_t* end, std::int16_t* out)
+void MixFramesOneByOne(const MixTable& table, const std::int16_t* begin, const std::int16_t* end, std::int16_t* out)
 {
     for (const std::int16_t* frame = begin; frame + Channels <= end; frame += Channels) {
         float in[Channels];
@@ -51,6 +53,53 @@ void MixFrames(const MixTable& table, const std::int16_t* begin, const std::int1
         out[1] = ToSample(right);
         out += 2;
     }
+}
+
+// Eight frames per step, one lane per frame, with the same operations in the same order as the
+// frame-by-frame loop, so both give identical samples. Reads eight frames ahead of what it writes,
+// so only for a destination that does not overlap the source.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+
+template <int Channels>
+const std::int16_t* MixEightAtATime(const MixTable& table, const std::int16_t* begin, const std::int16_t* end,
+                                    std::int16_t*& out)
+{
+    const std::int16_t* frame = begin;
+    for (; end - frame >= Channels * kLanes; frame += Channels * kLanes) {
+        Lanes left = {};
+        Lanes right = {};
+        for (int c = 0; c < Channels; ++c) {
+            Lanes in;
+            for (int lane = 0; lane < kLanes; ++lane)
+                in[lane] = static_cast<float>(frame[lane * Channels + c]);
+            left += table.left[c] * in;
+            right += table.right[c] * in;
+        }
+        for (int lane = 0; lane < kLanes; ++lane) {
+            out[2 * lane] = ToSample(left[lane]);
+            out[2 * lane + 1] = ToSample(right[lane]);
+        }
+        out += 2 * kLanes;
+    }
+    return frame;
+}
+
+bool Overlap(const std::int16_t* begin, const std::int16_t* end, const std::int16_t* out, std::size_t outSamples)
+{
+    const auto in0 = reinterpret_cast<std::uintptr_t>(begin);
+    const auto in1 = reinterpret_cast<std::uintptr_t>(end);
+    const auto out0 = reinterpret_cast<std::uintptr_t>(out);
+    const auto out1 = out0 + outSamples * sizeof(std::int16_t);
+    return out0 < in1 && in0 < out1;
+}
+
+template <int Channels>
+void MixFrames(const MixTable& table, const std::int16_t* begin, const std::int16_t* end, std::int16_t* out)
+{
+    if (!Overlap(begin, end, out, static_cast<std::size_t>(end - begin) / Channels * 2))
+        begin = MixEightAtATime<Channels>(table, begin, end, out);
+    MixFramesOneByOne<Channels>(table, begin, end, out);
 }
 
 } // namespace

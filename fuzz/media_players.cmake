@@ -1,0 +1,1 @@
+kestrel_fuzzer(media_player_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/media_player_fuzzer.cpp LIBS f2_media_players f2_media_testing)
