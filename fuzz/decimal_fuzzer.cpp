@@ -37,10 +37,8 @@ tallyx::BigDecimal readGenerally(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Thousands of digits only time the big-integer library's quadratic conversions; the
-    // exponent bound is what keeps short texts cheap, and short texts are covered.
-    if (size > 2048)
-        return 0;
+    // Long texts included: the reader's bounds on digit runs and fractions are what keep any
+    // text, and everything done with the value afterwards, cheap.
     // An exact-size copy, so that reading one byte too far is caught.
     const auto text = std::make_unique<char[]>(size);
     if (size > 0)

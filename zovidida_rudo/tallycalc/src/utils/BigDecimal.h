@@ -43,6 +43,10 @@ public:
     // Exponents written after "e" in text beyond this magnitude give DECIMAL_NAN: a longer
     // one would let a single server string cost seconds of big-integer work later on.
     static constexpr std::int32_t kMaxTextExponent = 1000;
+    // Text with a non-zero digit further than this from the point (after its exponent is
+    // applied) gives DECIMAL_NAN, for the same reason: a long digit run or a long fraction.
+    // Printing keeps every digit's place, so whatever was read prints and reads back alike.
+    static constexpr std::int32_t kMaxTextPlaces = kMaxTextExponent + 400;
 
     static const BigDecimal DECIMAL_NAN;
     static const BigDecimal POSITIVE_INFINITY;

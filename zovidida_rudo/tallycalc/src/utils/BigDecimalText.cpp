@@ -176,12 +176,24 @@ void BigDecimal::readText(std::string_view text)
     int wordDigits = 0;
     std::int64_t exponent = 0;
     bool fraction = false;
+    // Places of the digits read: integer digits after the leading zeros, fraction digits.
+    // Beyond what any exponent can bring back into bounds the reading stops at once.
+    std::int64_t integerDigits = 0;
+    bool nonZero = false;
+    constexpr std::int64_t kGiveUp = std::int64_t(kMaxTextPlaces) + kMaxTextExponent;
     for (; p != end; ++p) {
         const char c = *p;
         if (c >= '0' && c <= '9') {
             const auto digit = static_cast<unsigned>(c - '0');
             if (fraction)
                 --exponent;
+            nonZero = nonZero || digit != 0;
+            if (!fraction && nonZero)
+                ++integerDigits;
+            if (integerDigits > kGiveUp || -exponent > kGiveUp) {
+                setSpecial(0);
+                return;
+            }
             if (!wide) {
                 if (head <= (UINT64_MAX - 9) / 10) {
                     head = head * 10 + digit;
@@ -229,6 +241,11 @@ void BigDecimal::readText(std::string_view text)
             }
         }
         exponent += negativeExponent ? -written : written;
+    }
+    // The lowest and highest places must lie within the bound (zero has no places).
+    if (nonZero && (exponent < -kMaxTextPlaces || exponent + integerDigits - 1 > kMaxTextPlaces)) {
+        setSpecial(0);
+        return;
     }
 
     if (!setExponent(exponent))

@@ -151,6 +151,13 @@ TEST(BigDecimalArithmetic, Divide)
     }
     EXPECT_EQ(div(BigDecimal(1), BigDecimal(3), 2).toString(), "0.33");
     EXPECT_EQ(div(BigDecimal(-2), BigDecimal(3), 0).toString(), "-1");
+    // One extra digit: one more place than the finer operand, the quotient still floored.
+    EXPECT_EQ(div(BigDecimal(1), BigDecimal(3), 1).toString(), "0.3");
+    EXPECT_EQ(div(BigDecimal(-1), BigDecimal(3), 1).toString(), "-0.4");
+    EXPECT_EQ(div(BigDecimal("1.5"), BigDecimal(7), 1).toString(), "0.21");
+    BigDecimal oneExtra(2);
+    oneExtra.div(BigDecimal(3), 0, 1);
+    EXPECT_EQ(oneExtra.toString(), "0.6");
     // A dividend shorter than the divisor is padded to the divisor's length, no further.
     BigDecimal inPlace(5);
     inPlace.div(BigDecimal(30), 0, 0);

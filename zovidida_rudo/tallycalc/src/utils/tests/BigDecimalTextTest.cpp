@@ -149,6 +149,46 @@ TEST(BigDecimalText, ExtremeValuesStayCheap)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
+TEST(BigDecimalText, LongDigitRunsAreNotANumberAndCheap)
+{
+    // Digit runs a server could send: each would take seconds of big-integer work later on.
+    const auto start = std::chrono::steady_clock::now();
+    const std::string cases[] = {
+        std::string(30000, '7'),
+        std::string(60000, '3'),
+        "0." + std::string(20000, '0') + "1",
+        "1" + std::string(std::size_t(BigDecimal::kMaxTextPlaces) + 1, '1'),
+        "-0." + std::string(400, '0') + "1e-1000",
+        "1" + std::string(500, '0') + "e1000",
+        "0." + std::string(std::size_t(BigDecimal::kMaxTextPlaces), '0') + "1",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const BigDecimal value(text);
+        EXPECT_EQ(value.classify(), 2);
+        BigDecimal next = value + BigDecimal(1);
+        EXPECT_EQ(next.toString(), "nan");
+    }
+
+    // Inside the bounds: the widest values still read, print and read back alike.
+    const std::string widest[] = {
+        std::string(std::size_t(BigDecimal::kMaxTextPlaces) + 1, '4'),
+        "0." + std::string(std::size_t(BigDecimal::kMaxTextPlaces) - 1, '0') + "1",
+        "1" + std::string(399, '0') + "e1000",
+        "-0." + std::string(399, '0') + "1e-1000",
+        std::string(2000, '0') + "5",
+    };
+    for (const std::string& text : widest) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const BigDecimal value(text);
+        ASSERT_EQ(value.classify(), 0);
+        const BigDecimal next = value + BigDecimal(1);
+        EXPECT_EQ(BigDecimal(next.toString()).compareTo(next), 1);
+        EXPECT_EQ(BigDecimal(value.toString()).compareTo(value), 1);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
 struct DoubleCase {
     double value;
     int scale;
@@ -172,6 +212,10 @@ const DoubleCase kDoubleCases[] = {
     { 2.5, 0, BigDecimal::Floor, "2" },
     { 2.5, 0, BigDecimal::Ceil, "3" },
     { 2.5, 0, BigDecimal::Round, "3" },
+    // The added constant is the largest double below one half: the largest double below one
+    // half itself stays below one and rounds to zero, either sign.
+    { 0.49999999999999994, 0, BigDecimal::Round, "0" },
+    { -0.49999999999999994, 0, BigDecimal::Round, "0" },
     { 2.5, 0, BigDecimal::Truncate, "2" },
     { -1.5, 0, static_cast<BigDecimal::RoundingType>(7), "-1" },
     { -0.4, 0, BigDecimal::Ceil, "0" },
