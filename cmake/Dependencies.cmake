@@ -28,6 +28,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(Kestrel::sdl2 ALIAS PkgConfig::SDL2)
 pkg_check_modules(UNWIND REQUIRED IMPORTED_TARGET libunwind)
 add_library(Kestrel::unwind ALIAS PkgConfig::UNWIND)
+pkg_check_modules(PSL REQUIRED IMPORTED_TARGET libpsl)
+add_library(Kestrel::psl ALIAS PkgConfig::PSL)
 
 # Packages without pkg-config or CMake files.
 function(kestrel_find_plain name header library)

@@ -12,6 +12,8 @@ PACKAGES=(
   libspdlog-dev libfmt-dev zlib1g-dev libutfcpp-dev libhowardhinnant-date-dev
   libpcre2-dev uuid-dev libmbedtls-dev libb64-dev unicode-data rapidjson-dev libbigint-dev
   flex lemon libhttp-parser-dev tzdata libcurl4-openssl-dev
+  # cookies: the public-suffix list and its reader
+  libpsl-dev publicsuffix
   # image copies (PNG) and the resampler's benchmark reference
   liblodepng-dev libstb-dev libwebm-dev libcpp-httplib-dev
   # media codecs: VP8/VP9, Opus, Vorbis (the Vorbis encoder for tests only)

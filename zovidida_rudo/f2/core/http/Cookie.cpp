@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <libpsl.h>
+
 #include "mv/utils/DateUtils.h"
 #include "mv/utils/MVStringUtils.h"
 #include "mv/utils/log/Logger.h"
@@ -33,11 +35,134 @@ bool isAddressLiteral(const std::string& host)
         && std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
-// Without a public-suffix list, a name with no inner dot ("com", "localhost") is treated as
-// one that no cookie may cover beyond itself.
-bool isBareLabel(const std::string& domain)
+// Names under which anyone may register (com, co.uk, github.io): no cookie may cover them.
+// The list comes from the system's public-suffix file (the newer of it and the reader's own
+// copy); without any list a name with no inner dot is taken as one.
+bool isPublicSuffix(const std::string& domain)
 {
-    return domain.find('.') == std::string::npos;
+    static const psl_ctx_t* const list = [] {
+        const psl_ctx_t* ctx = psl_latest(nullptr);
+        return ctx ? ctx : psl_builtin();
+    }();
+    std::string lower = domain;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!list)
+        return lower.find('.') == std::string::npos;
+    return psl_is_public_suffix(list, lower.c_str()) != 0;
+}
+
+// The directory of a request path: what a cookie without a Path attribute is scoped to.
+std::string defaultPath(const std::string& requestPath)
+{
+    if (requestPath.empty() || requestPath.front() != '/')
+        return "/";
+    const size_t slash = requestPath.rfind('/');
+    return slash == 0 ? std::string("/") : requestPath.substr(0, slash);
+}
+
+// The cookie-date form servers really send: tokens in any order, two-digit years, any
+// delimiters ("Wed, 18-Apr-07 22:50:12 GMT", "Sunday, 06-Nov-94 08:49:37 GMT").
+std::optional<Cookie::TimePoint> parseCookieDate(const std::string& text)
+{
+    auto isDelimiter = [](unsigned char c) {
+        return c == 0x09 || (c >= 0x20 && c <= 0x2f) || (c >= 0x3b && c <= 0x40) || (c >= 0x5b && c <= 0x60)
+            || (c >= 0x7b && c <= 0x7e);
+    };
+    static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    // 1 to max digits at the start of the token, then anything but a digit.
+    auto leadingNumber = [](const std::string& token, size_t minDigits, size_t maxDigits, long& value) {
+        size_t n = 0;
+        while (n < token.size() && std::isdigit(static_cast<unsigned char>(token[n])))
+            ++n;
+        if (n < minDigits || n > maxDigits)
+            return false;
+        value = std::stol(token.substr(0, n));
+        return true;
+    };
+    bool haveTime = false, haveDay = false, haveMonth = false, haveYear = false;
+    long hour = 0, minute = 0, second = 0, day = 0, month = 0, year = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isDelimiter(static_cast<unsigned char>(text[i])))
+            ++i;
+        size_t end = i;
+        while (end < text.size() && !isDelimiter(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end == i)
+            break;
+        const std::string token = text.substr(i, end - i);
+        i = end;
+        if (!haveTime) {
+            int fields[3];
+            int count = 0;
+            size_t at = 0;
+            bool ok = true;
+            while (count < 3 && ok) {
+                size_t n = 0;
+                while (at + n < token.size() && n < 3 && std::isdigit(static_cast<unsigned char>(token[at + n])))
+                    ++n;
+                ok = n >= 1 && n <= 2;
+                if (!ok)
+                    break;
+                fields[count++] = std::stoi(token.substr(at, n));
+                at += n;
+                if (count < 3) {
+                    ok = at < token.size() && token[at] == ':';
+                    ++at;
+                }
+            }
+            if (ok && count == 3 && (at == token.size() || !std::isdigit(static_cast<unsigned char>(token[at])))) {
+                haveTime = true;
+                hour = fields[0];
+                minute = fields[1];
+                second = fields[2];
+                continue;
+            }
+        }
+        long number = 0;
+        if (!haveDay && leadingNumber(token, 1, 2, number)) {
+            haveDay = true;
+            day = number;
+            continue;
+        }
+        if (!haveMonth && token.size() >= 3) {
+            std::string prefix = token.substr(0, 3);
+            std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const auto found = std::find_if(std::begin(kMonths), std::end(kMonths),
+                                            [&prefix](const char* m) { return prefix == m; });
+            if (found != std::end(kMonths)) {
+                haveMonth = true;
+                month = (found - std::begin(kMonths)) + 1;
+                continue;
+            }
+        }
+        // Five or more digits are a year past 9999: refused below like any unreadable date.
+        if (!haveYear && leadingNumber(token, 2, 9, number)) {
+            haveYear = true;
+            year = number;
+            continue;
+        }
+    }
+    if (!haveTime || !haveDay || !haveMonth || !haveYear)
+        return std::nullopt;
+    if (year >= 70 && year <= 99)
+        year += 1900;
+    else if (year >= 0 && year <= 69)
+        year += 2000;
+    if (year < 1601 || year > 9999 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    // Days from the civil date (proleptic Gregorian).
+    const long y = year - (month <= 2);
+    const long era = y / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = static_cast<long long>(era) * 146097 + doe - 719468;
+    const long long seconds = days * 86400 + hour * 3600 + minute * 60 + second;
+    return Cookie::TimePoint{std::chrono::microseconds(seconds * 1'000'000)};
 }
 
 bool isSecureScheme(const std::string& scheme)
@@ -65,11 +190,15 @@ Cookie::TimePoint addSeconds(Cookie::TimePoint now, long long seconds)
 
 } // namespace
 
-Cookie::Cookie(std::string name, std::string value) : m_name(std::move(name)), m_value(std::move(value)) {}
+Cookie::Cookie(std::string name, std::string value)
+    : m_name(std::move(name)), m_value(std::move(value)), m_wireValue(m_value)
+{
+}
 
 void Cookie::setValue(const std::string& text)
 {
     m_value = MVStringUtils::urlDecode(text);
+    m_wireValue = text;
 }
 
 void Cookie::setPath(const std::string& path)
@@ -101,7 +230,7 @@ void Cookie::normalize(const URL& url)
     if (m_domain.empty())
         m_domain = url.getHost();
     if (m_path.empty())
-        setPath(url.getPath());
+        setPath(defaultPath(url.getPath()));
 }
 
 bool Cookie::hasSameIdentifier(const Cookie& other) const
@@ -148,19 +277,24 @@ std::optional<Cookie> Cookie::Parse(const URL& url, const std::string& header)
             std::string dotted(1, '.');
             dotted += d;
             const bool hostMatches = !d.empty() && (host == d || endsWith(host, dotted));
-            if (!hostMatches || ((isAddressLiteral(host) || isBareLabel(d)) && host != d)) {
+            const bool suffix = isAddressLiteral(host) || isPublicSuffix(d);
+            if (!hostMatches || (suffix && host != d)) {
                 F2::GetLogger()->debug("Invalid domain attribute: {}", header);
                 return std::nullopt;
             }
             // An address or a bare name may only name itself: the cookie stays host-only.
-            cookie.setDomain((isAddressLiteral(host) || isBareLabel(d)) ? host : dotted);
+            cookie.setDomain(suffix ? host : dotted);
         } else if (equalsNoCase(name, "path")) {
-            cookie.setPath(value);
+            // A path that does not start with "/" leaves the default (the request's directory).
+            if (!value.empty() && value.front() == '/')
+                cookie.setPath(value);
+            else
+                cookie.m_path.clear();
         } else if (equalsNoCase(name, "max-age")) {
             cookie.setExpirationTime(addSeconds(nowMicros(), MVStringUtils::toLongLong(value)));
         } else if (equalsNoCase(name, "expires")) {
             if (cookie.getExpirationTime() == NeverExpires)
-                cookie.setExpirationTime(F2::DateUtils::ParseHTTPDate(value));
+                cookie.setExpirationTime(parseCookieDate(value).value_or(NeverExpires));
         }
     }
     cookie.normalize(url);
@@ -178,16 +312,19 @@ bool Cookie::matchesURL(const URL& url)
     if (m_domain.front() == '.') {
         const std::string bare = m_domain.substr(1);
         // A domain cookie never covers every host under a bare name or an address.
-        const bool mayCoverOthers = !bare.empty() && !isBareLabel(bare) && !isAddressLiteral(host);
+        const bool mayCoverOthers = !bare.empty() && !isPublicSuffix(bare) && !isAddressLiteral(host);
         if (host != bare && !(mayCoverOthers && endsWith(host, m_domain)))
             return false;
     } else if (host != m_domain) {
         return false;
     }
 
+    // Path-match: the same path, or a path below it (/api covers /api/x, not /apix).
     const std::string cookiePath = getPath();
-    const std::string urlPath = url.getPath();
-    return urlPath.find(cookiePath) != std::string::npos || (urlPath.empty() && cookiePath == "/");
+    const std::string urlPath = url.getPath().empty() ? std::string("/") : url.getPath();
+    if (urlPath.compare(0, cookiePath.size(), cookiePath) != 0)
+        return false;
+    return urlPath.size() == cookiePath.size() || cookiePath.back() == '/' || urlPath[cookiePath.size()] == '/';
 }
 
 } // namespace F2::core::http

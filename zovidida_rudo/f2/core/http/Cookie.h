@@ -31,6 +31,9 @@ public:
     // Stores the URL-decoded text.
     void setValue(const std::string& text);
     const std::string& getValue() const { return m_value; }
+    // The value exactly as the server sent it (or as the application gave it): what goes
+    // back in a Cookie header.
+    const std::string& getWireValue() const { return m_wireValue; }
     // A leading "." also covers sub-domains; otherwise the cookie is host-only.
     void setDomain(const std::string& domain) { m_domain = domain; }
     const std::string& getDomain() const { return m_domain; }
@@ -62,6 +65,7 @@ public:
 private:
     std::string m_name;
     std::string m_value;
+    std::string m_wireValue;
     std::string m_domain;
     std::string m_path;
     TimePoint m_expirationTime = NeverExpires;

@@ -1,8 +1,24 @@
 #include "f2/core/http/CookieJar.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace F2::core::http {
+
+namespace {
+
+// The domain a cookie counts against: its domain without the leading dot, in lower case.
+std::string domainKey(const Cookie& cookie)
+{
+    std::string key = cookie.getDomain();
+    if (!key.empty() && key.front() == '.')
+        key.erase(0, 1);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
+}
+
+} // namespace
 
 std::vector<Cookie> CookieJar::cookiesForURL(const URL& url)
 {
@@ -22,6 +38,13 @@ bool CookieJar::setCookie(const Cookie& cookie)
         return true;
     if (cookie.isEmpty() || cookie.getDomain().empty())
         return false;
+    // Storage order is age order: the first cookie of the domain is its oldest.
+    const std::string key = domainKey(cookie);
+    const auto sameDomain = [&key](const Cookie& c) { return domainKey(c) == key; };
+    if (static_cast<size_t>(std::count_if(m_cookies.begin(), m_cookies.end(), sameDomain)) >= kMaxCookiesPerDomain)
+        m_cookies.erase(std::find_if(m_cookies.begin(), m_cookies.end(), sameDomain));
+    if (m_cookies.size() >= kMaxCookies)
+        m_cookies.erase(m_cookies.begin());
     m_cookies.push_back(cookie);
     return true;
 }

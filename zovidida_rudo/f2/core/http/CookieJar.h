@@ -19,6 +19,11 @@ public:
     // Copies of the cookies to send to url, in storage order.
     std::vector<Cookie> cookiesForURL(const URL& url);
 
+    // At most this many cookies per domain and in all; a new cookie beyond either evicts
+    // the oldest stored one of its domain (or of the jar).
+    static constexpr size_t kMaxCookiesPerDomain = 50;
+    static constexpr size_t kMaxCookies = 3000;
+
     // Updates a stored cookie of the same identifier, else appends the cookie; refuses one
     // with an empty name, value or domain.
     bool setCookie(const Cookie& cookie);

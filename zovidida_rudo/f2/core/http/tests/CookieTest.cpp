@@ -23,7 +23,7 @@ TEST(CookieTest, ParsesAttributes)
     EXPECT_EQ(plain->getName(), "a");
     EXPECT_EQ(plain->getValue(), "b");
     EXPECT_EQ(plain->getDomain(), "h.example.com");
-    EXPECT_EQ(plain->getPath(), "/x/y");
+    EXPECT_EQ(plain->getPath(), "/x"); // the request path's directory
     EXPECT_EQ(plain->getExpirationTime(), Cookie::NeverExpires);
     EXPECT_FALSE(plain->isHTTPSOnly());
 
@@ -79,6 +79,12 @@ TEST(CookieTest, DomainAttributeTable)
         {"www.example.com", "ample.com", nullptr},
         {"www.example.com", "com", nullptr},
         {"www.example.com", ".com", nullptr},
+        // Public suffixes of more than one label, from the system's list.
+        {"shop.example.co.uk", "co.uk", nullptr},
+        {"shop.example.co.uk", ".co.uk", nullptr},
+        {"shop.example.co.uk", "example.co.uk", ".example.co.uk"},
+        {"me.github.io", "github.io", nullptr},
+        {"co.uk", "co.uk", "co.uk"},
         {"localhost", "localhost", "localhost"},
         {"10.1.2.3", "1.2.3", nullptr},
         {"10.1.2.3", "10.1.2.3", "10.1.2.3"},
@@ -117,7 +123,10 @@ TEST(CookieTest, MatchingTable)
         {".localhost", "/", false, "http://a.localhost/", false},
         {"example.com", "/api", false, "http://example.com/api", true},
         {"example.com", "/api", false, "http://example.com/api/list", true},
-        {"example.com", "/api", false, "http://example.com/x/api/y", true},
+        {"example.com", "/api", false, "http://example.com/x/api/y", false},
+        {"example.com", "/api", false, "http://example.com/apix", false},
+        {"example.com", "/api/", false, "http://example.com/api/x", true},
+        {"example.com", "/", false, "http://example.com/anything/at/all", true},
         {"example.com", "/api", false, "http://example.com/other", false},
         {"example.com", "/", true, "http://example.com/", false},
         {"example.com", "/", true, "https://example.com/", true},
@@ -166,6 +175,98 @@ TEST(CookieJarTest, StoresUpdatesAndExpires)
     // A new cookie that is already expired is kept but never sent.
     EXPECT_TRUE(jar.setCookie(Cookie::Parse(url, "old=1; Max-Age=-5")));
     EXPECT_EQ(jar.cookiesForURL(url).size(), 1u);
+}
+
+TEST(CookieTest, DefaultPathIsTheRequestDirectory)
+{
+    const struct {
+        const char* url;
+        const char* header;
+        const char* path;
+    } cases[] = {
+        {"http://h.example.com/a/b/c", "k=v", "/a/b"},
+        {"http://h.example.com/a", "k=v", "/"},
+        {"http://h.example.com/", "k=v", "/"},
+        {"http://h.example.com", "k=v", "/"},
+        {"http://h.example.com/a/b/", "k=v", "/a/b"},
+        {"http://h.example.com/a/b", "k=v; Path=relative", "/a"},
+        {"http://h.example.com/a/b", "k=v; Path=/z", "/z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + " " + c.header);
+        auto cookie = Cookie::Parse(URL(c.url), c.header);
+        ASSERT_TRUE(cookie);
+        EXPECT_EQ(cookie->getPath(), c.path);
+    }
+}
+
+TEST(CookieTest, ValueGoesBackAsReceived)
+{
+    auto cookie = Cookie::Parse(URL("https://h.example.com/"), "t=ab/c+d==; Path=/");
+    ASSERT_TRUE(cookie);
+    EXPECT_EQ(cookie->getWireValue(), "ab/c+d==");
+    auto escaped = Cookie::Parse(URL("https://h.example.com/"), "t= a%20b ");
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->getValue(), "a b");
+    EXPECT_EQ(escaped->getWireValue(), "a%20b");
+    EXPECT_EQ(Cookie("n", "x%2Fy").getWireValue(), "x%2Fy");
+}
+
+TEST(CookieTest, ExpiryDateForms)
+{
+    using namespace std::chrono;
+    const URL url("https://h.example.com/");
+    const auto at = [](long long seconds) { return Cookie::TimePoint{microseconds(seconds * 1'000'000)}; };
+    const struct {
+        const char* date;
+        Cookie::TimePoint expiry;
+    } cases[] = {
+        {"Wed, 18-Apr-07 22:50:12 GMT", at(1176936612)},
+        {"Sunday, 06-Nov-94 08:49:37 GMT", at(784111777)},
+        {"Sun, 06 Nov 1994 08:49:37 GMT", at(784111777)},
+        {"Sun Nov  6 08:49:37 1994", at(784111777)},
+        {"Thu, 01-Jan-70 00:00:01 GMT", at(1)},
+        {"Mon, 01 Jan 2035 00:00:00 GMT", at(2051222400)},
+        {"Fri, 31 Dec 9999 23:59:59 GMT", at(253402300799)},
+        // Unreadable, or a year past 9999: no expiry, as for any date that cannot be read.
+        {"Sat, 01 Jan 10000 00:00:00 GMT", Cookie::NeverExpires},
+        {"Sat, 01 Jan 99999999 00:00:00 GMT", Cookie::NeverExpires},
+        {"not a date", Cookie::NeverExpires},
+        {"Wed, 32-Apr-07 22:50:12 GMT", Cookie::NeverExpires},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        auto cookie = Cookie::Parse(url, std::string("k=v; Expires=") + c.date);
+        ASSERT_TRUE(cookie);
+        EXPECT_EQ(cookie->getExpirationTime(), c.expiry);
+    }
+}
+
+TEST(CookieJarTest, CapsEachDomainAndTheWholeJar)
+{
+    CookieJar jar;
+    const URL url("https://a.example.com/");
+    for (size_t i = 0; i < CookieJar::kMaxCookiesPerDomain + 5; ++i)
+        ASSERT_TRUE(jar.setCookie(Cookie::Parse(url, "c" + std::to_string(i) + "=v")));
+    auto kept = jar.cookiesForURL(url);
+    ASSERT_EQ(kept.size(), CookieJar::kMaxCookiesPerDomain);
+    EXPECT_EQ(kept.front().getName(), "c5"); // the five oldest went first
+    EXPECT_EQ(kept.back().getName(), "c" + std::to_string(CookieJar::kMaxCookiesPerDomain + 4));
+    // Updating a stored cookie neither grows the jar nor evicts.
+    ASSERT_TRUE(jar.setCookie(Cookie::Parse(url, "c10=w")));
+    EXPECT_EQ(jar.cookiesForURL(url).size(), CookieJar::kMaxCookiesPerDomain);
+    EXPECT_EQ(jar.cookiesForURL(url)[5].getValue(), "w");
+
+    // Across many domains the jar as a whole stays bounded, oldest out first.
+    const size_t domains = CookieJar::kMaxCookies / 10 + 2;
+    for (size_t d = 0; d < domains; ++d) {
+        const URL other("https://d" + std::to_string(d) + ".example.org/");
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(jar.setCookie(Cookie::Parse(other, "k" + std::to_string(i) + "=v")));
+    }
+    EXPECT_TRUE(jar.cookiesForURL(url).empty());
+    EXPECT_TRUE(jar.cookiesForURL(URL("https://d0.example.org/")).empty());
+    EXPECT_EQ(jar.cookiesForURL(URL("https://d" + std::to_string(domains - 1) + ".example.org/")).size(), 10u);
 }
 
 } // namespace
