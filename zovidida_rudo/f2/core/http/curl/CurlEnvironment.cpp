@@ -25,6 +25,8 @@ Settings& settings()
 std::atomic<bool> g_snifferEnabled{false};
 // Far above any answer the client expects, low enough that a hostile server cannot exhaust memory.
 std::atomic<unsigned long long> g_maxBodySize{512ull * 1024 * 1024};
+std::atomic<long> g_lowSpeedBytes{1};
+std::atomic<long> g_lowSpeedSeconds{60};
 std::atomic<IRequestManager*> g_requestManager{nullptr};
 
 } // namespace
@@ -106,6 +108,22 @@ void setMaxBodySize(unsigned long long bytes)
 unsigned long long maxBodySize()
 {
     return g_maxBodySize;
+}
+
+void setLowSpeedLimit(long bytesPerSecond, long seconds)
+{
+    g_lowSpeedBytes = bytesPerSecond > 0 ? bytesPerSecond : 0;
+    g_lowSpeedSeconds = seconds > 0 ? seconds : 1;
+}
+
+long lowSpeedBytesPerSecond()
+{
+    return g_lowSpeedBytes;
+}
+
+long lowSpeedSeconds()
+{
+    return g_lowSpeedSeconds;
 }
 
 void setRequestManager(IRequestManager* manager)

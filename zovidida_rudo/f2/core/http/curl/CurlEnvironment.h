@@ -41,6 +41,13 @@ std::string caInfo();
 void setMaxBodySize(unsigned long long bytes);
 unsigned long long maxBodySize();
 
+// A transfer slower than bytesPerSecond for `seconds` in a row ends with a time-out (a
+// server that stops sending must not hold a worker for ever); 0 bytes per second turns the
+// check off. Default: 1 byte per second over 60 seconds.
+void setLowSpeedLimit(long bytesPerSecond, long seconds);
+long lowSpeedBytesPerSecond();
+long lowSpeedSeconds();
+
 void setRequestManager(IRequestManager* manager);
 IRequestManager* requestManager();
 

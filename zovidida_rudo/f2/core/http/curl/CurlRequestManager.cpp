@@ -77,7 +77,8 @@ std::shared_ptr<IResponse> CurlRequestManager::getRequest(const Request& request
     HTTPCache* cache = getHTTPCache();
     const URL url = response->getURL();
     const std::string location = cache->getPreferredCacheLocation(url);
-    if (cache->hasValidItem(url.getURI(), location)) {
+    // A request that forbids caching always goes to the wire.
+    if (!request.getForceDisableCaching() && cache->hasValidItem(url.getURI(), location)) {
         response->finalizeFromCache(cache);
         return response;
     }

@@ -19,6 +19,7 @@
 #include "mv/io/network/LogRequestEvent.h"
 #include "mv/io/network/NetworkTrafficMonitor.h"
 #include "mv/utils/MVStringUtils.h"
+#include "mv/utils/log/Logger.h"
 
 namespace F2::core::http::curl {
 
@@ -47,7 +48,8 @@ const std::map<CURLcode, IResponse::NetworkError>& errorsMap()
         {CURLE_HTTP_POST_ERROR, IResponse::HTTPError},
         {CURLE_SSL_CONNECT_ERROR, IResponse::SSLHandshakeFailed},
         {CURLE_ABORTED_BY_CALLBACK, IResponse::OperationCancelled},
-        {CURLE_TOO_MANY_REDIRECTS, IResponse::OperationCancelled},
+        // Its own error, so the caller hears of it (a cancelled exchange is silent).
+        {CURLE_TOO_MANY_REDIRECTS, IResponse::TooManyRedirects},
         {CURLE_GOT_NOTHING, IResponse::RemoteHostClosed},
         {CURLE_SSL_ENGINE_NOTFOUND, IResponse::SSLHandshakeFailed},
         {CURLE_SSL_ENGINE_SETFAILED, IResponse::SSLHandshakeFailed},
@@ -301,7 +303,10 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
                      equalsIgnoringCase(url.getScheme(), "https") ? "https" : "http,https");
-    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+    // The library's own cookie engine stays off: cookies go out from the jar alone, and
+    // every answer's Set-Cookie goes through the jar's rules, redirect hops included.
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, nullptr);
+    curl_easy_setopt(handle, CURLOPT_COOKIE, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CurlResponse::write_callback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CurlResponse::progress_callback);
@@ -318,6 +323,9 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, redirects != 0 ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(redirects));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_request.getConnectionTimeout()));
+    // A server that stops sending (after its headers, mid-body) ends in a time-out.
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, environment::lowSpeedBytesPerSecond());
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, environment::lowSpeedSeconds());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     if (m_request.getResponseCompressionAllowed())
         curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
@@ -336,7 +344,7 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
     attempt.headers = curl_slist_append(attempt.headers, kUserAgent);
     for (const auto& header : m_request.getHeaders())
         attempt.headers = curl_slist_append(attempt.headers, fmt::format("{}: {}", header.name, header.value).c_str());
-    if (method == GET && !m_request.getForceDisableCaching() && cache) {
+    if (method == GET && !m_request.getForceDisableCaching() && cache && !m_skipValidators) {
         const std::string location = cache->getPreferredCacheLocation(url);
         if (cache->hasCachedItem(url.getURI(), location)) {
             const std::string lastModified = cache->getLastModifiedDate(url.getURI(), location);
@@ -417,18 +425,17 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
         }
     }
 
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, attempt.headers);
-    // The handle's own store is emptied every time: cookies go out from the jar alone, so a
-    // cookie deleted from the jar is not sent again by a reused handle.
-    curl_easy_setopt(handle, CURLOPT_COOKIELIST, "ALL");
+    // Values go back exactly as they were received. The library drops this header when a
+    // redirect leads to another host.
     if (!m_request.getSuppressCredentials()) {
-        for (const auto& cookie : jar->cookiesForURL(url)) {
-            const std::string line =
-                fmt::format("Set-Cookie: {}={}; path={}; domain={}", cookie.getName(),
-                            MVStringUtils::urlEncode(cookie.getValue()), cookie.getPath(), cookie.getDomain());
-            curl_easy_setopt(handle, CURLOPT_COOKIELIST, line.c_str());
-        }
+        std::string cookieLine;
+        for (const auto& cookie : jar->cookiesForURL(url))
+            cookieLine += fmt::format("{}{}={}", cookieLine.empty() ? "Cookie: " : "; ", cookie.getName(),
+                                      cookie.getWireValue());
+        if (!cookieLine.empty())
+            attempt.headers = curl_slist_append(attempt.headers, cookieLine.c_str());
     }
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, attempt.headers);
 
     {
         std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
@@ -450,6 +457,25 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
         attempt.keepKey = false;
         dropCacheDevice(true);
         rewindBody();
+        perform(method, jar, cache);
+        finish(attempt, false);
+        return;
+    }
+
+    // A 304 may only serve a stored copy that is still whole; otherwise the body is fetched
+    // again, this time without validators.
+    long answerCode = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answerCode);
+    if (result == CURLE_OK && answerCode == 304 && method == GET && cache && !m_skipValidators && !isAborted()
+        && !cache->hasIntactItem(url.getURI(), cache->getPreferredCacheLocation(url))) {
+        F2::GetLogger()->warn("Cached copy of {} is damaged; fetching it again", urlWithoutQuery(url));
+        m_skipValidators = true;
+        {
+            std::lock_guard<std::mutex> headerLock(m_headerMutex);
+            m_headers = HeaderList();
+            m_setCookies.clear();
+        }
+        dropCacheDevice(true);
         perform(method, jar, cache);
         finish(attempt, false);
         return;
@@ -497,13 +523,18 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
     finish(attempt, recordTraffic);
 }
 
-void CurlResponse::storeCookies(CookieJar* jar, const HeaderList& headers)
+void CurlResponse::storeCookies(CookieJar* jar, const HeaderList&)
 {
-    const URL url = m_request.getURL();
-    for (const auto& header : headers) {
-        if (!equalsIgnoringCase(header.name, "Set-Cookie"))
-            continue;
-        auto cookie = Cookie::Parse(url, header.value);
+    std::vector<std::pair<std::string, std::string>> setCookies;
+    {
+        std::lock_guard<std::mutex> headerLock(m_headerMutex);
+        setCookies = m_setCookies;
+    }
+    for (const auto& [answerURL, value] : setCookies) {
+        // Each answer's cookies are judged against the URL that answered (Secure over http,
+        // Domain against that host).
+        const URL url = answerURL.empty() ? m_request.getURL() : URL(answerURL);
+        auto cookie = Cookie::Parse(url, value);
         if (!cookie)
             continue;
         if (!cookie->hasExpired() && !jar->hasCookie(*cookie)) {
@@ -609,6 +640,13 @@ size_t CurlResponse::header_callback(char* buffer, size_t size, size_t count, Cu
         std::lock_guard<std::recursive_mutex> lock(response->m_stateMutex);
         response->m_attemptBytesIn += length;
     }
+    // A status line starts each answer, the redirect hops' included: note which URL answers.
+    if (length >= 5 && std::string_view(buffer, 5) == "HTTP/" && response->m_handle) {
+        const char* answerURL = nullptr;
+        curl_easy_getinfo(response->m_handle, CURLINFO_EFFECTIVE_URL, &answerURL);
+        std::lock_guard<std::mutex> lock(response->m_headerMutex);
+        response->m_answerURL = answerURL ? answerURL : std::string();
+    }
     std::string name;
     std::string value;
     if (!parseHeaderLine(buffer, length, name, value))
@@ -616,6 +654,8 @@ size_t CurlResponse::header_callback(char* buffer, size_t size, size_t count, Cu
     {
         std::lock_guard<std::mutex> lock(response->m_headerMutex);
         response->m_headers.addHeader(name, value);
+        if (equalsIgnoringCase(name, "Set-Cookie"))
+            response->m_setCookies.emplace_back(response->m_answerURL, value);
     }
     if (equalsIgnoringCase(name, "content-length")) {
         std::lock_guard<std::recursive_mutex> stateLock(response->m_stateMutex);

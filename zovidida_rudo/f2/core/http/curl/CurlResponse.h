@@ -208,6 +208,12 @@ private:
     CURL* m_handle = nullptr;
 
     std::string m_receivedCookies;
+    // "Set-Cookie" values of every answer in the exchange, redirect hops included, each with
+    // the URL that answer came from (guarded by the header lock).
+    std::vector<std::pair<std::string, std::string>> m_setCookies;
+    std::string m_answerURL;
+    // A 304 found the stored copy damaged: the next attempt asks without validators.
+    bool m_skipValidators = false;
 };
 
 } // namespace F2::core::http::curl

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <strings.h>
 #include <thread>
 
 #include <fmt/format.h>
@@ -238,7 +239,7 @@ TEST_F(CurlExchangeTest, RedirectsFollowUpToTheLimit)
     };
     const Case cases[] = {
         {0, IResponse::NoError, 302, 1},           // not followed
-        {3, IResponse::OperationCancelled, 302, 4}, // an endless chain stops at the limit
+        {3, IResponse::TooManyRedirects, 302, 4}, // an endless chain stops at the limit
     };
     size_t seen = 0;
     for (const auto& c : cases) {
@@ -252,8 +253,12 @@ TEST_F(CurlExchangeTest, RedirectsFollowUpToTheLimit)
         EXPECT_EQ(response->getHTTPCode(), c.code) << c.maxRedirects;
         EXPECT_EQ(server.requests().size() - seen, c.requests) << c.maxRedirects;
         seen = server.requests().size();
-        // Too many redirects counts as cancelled: no finished notification.
-        EXPECT_EQ(observer.finished, c.error == IResponse::NoError ? 1 : 0);
+        // Too many redirects is an error of its own: reported once, and the exchange finishes.
+        EXPECT_EQ(observer.finished, 1);
+        EXPECT_EQ(observer.errors, c.error == IResponse::NoError ? 0 : 1);
+        if (c.error != IResponse::NoError) {
+            EXPECT_EQ(observer.lastError, c.error);
+        }
     }
 }
 
@@ -335,6 +340,66 @@ TEST_F(CurlExchangeTest, FreshCopyIsServedWithoutTraffic)
     EXPECT_EQ(bodyOf(second), "fresh");
     EXPECT_EQ(second->getHTTPCode(), 0);
     EXPECT_EQ(server.requests().size(), 1u);
+
+    // A request that forbids caching goes to the wire even with a fresh copy at hand.
+    Request forced = request;
+    forced.setForceDisableCaching(true);
+    auto third = manager->getRequest(forced);
+    ASSERT_TRUE(waitFinished(third));
+    EXPECT_EQ(third->getHTTPCode(), 200);
+    EXPECT_EQ(bodyOf(third), "fresh");
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(CurlExchangeTest, DamagedCopyIsFetchedAgainInsteadOfServedOn304)
+{
+    ScriptedServer server([&](const ReceivedRequest& request) {
+        if (request.hasHeader("If-None-Match"))
+            return Action::response(304, "", {{"Content-Length", "0"}});
+        return Action::response(200, "the real body", {{"ETag", "\"v1\""}, {"Cache-Control", "no-cache"}});
+    });
+    const Request request{URL(server.url("/doc"))};
+    auto first = manager->getRequest(request);
+    ASSERT_TRUE(waitFinished(first));
+    ASSERT_EQ(bodyOf(first), "the real body");
+    // Same size, other bytes: only the checksum tells.
+    const std::string location = cache->getPreferredCacheLocation(request.getURL());
+    ASSERT_TRUE(io::File::save(location, "the fake body", 13));
+
+    auto second = manager->getRequest(request);
+    Observer observer;
+    observer.attach(second);
+    ASSERT_TRUE(waitFinished(second));
+    EXPECT_EQ(second->getError(), IResponse::NoError);
+    EXPECT_EQ(second->getHTTPCode(), 200);
+    EXPECT_EQ(bodyOf(second), "the real body");
+    EXPECT_EQ(observer.finished, 1);
+    EXPECT_EQ(observer.errors, 0);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(requests[1].hasHeader("If-None-Match"));
+    EXPECT_FALSE(requests[2].hasHeader("If-None-Match"));
+    EXPECT_FALSE(requests[2].hasHeader("If-Modified-Since"));
+    EXPECT_TRUE(cache->hasIntactItem(request.getURL().getURI(), location));
+}
+
+TEST_F(CurlExchangeTest, ServerStallingAfterItsHeadersTimesOut)
+{
+    environment::setLowSpeedLimit(100, 1);
+    ScriptedServer server([](const ReceivedRequest&) {
+        // Headers and a first few bytes, then nothing more on an open connection.
+        Action action;
+        action.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nabc";
+        return action;
+    });
+    auto response = manager->getRequest(Request{URL(server.url("/stall"))});
+    Observer observer;
+    observer.attach(response);
+    const bool finished = waitFinished(response, 20000);
+    environment::setLowSpeedLimit(1, 60);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(response->getError(), IResponse::Timeout);
+    EXPECT_EQ(observer.errors, 1);
 }
 
 TEST_F(CurlExchangeTest, CookiesGoToTheJarAndBackOut)
@@ -346,7 +411,7 @@ TEST_F(CurlExchangeTest, CookiesGoToTheJarAndBackOut)
             return Action::response(404, "no", {{"Set-Cookie", "bad=1; Path=/"}});
         return Action::response(200, "echo");
     });
-    Cookie preset("pref", "a b");
+    Cookie preset("pref", "x1");
     preset.setDomain("127.0.0.1");
     jar.setCookie(preset);
 
@@ -360,7 +425,7 @@ TEST_F(CurlExchangeTest, CookiesGoToTheJarAndBackOut)
     ASSERT_TRUE(waitFinished(next));
     const std::string sent = server.requests().back().header("Cookie");
     EXPECT_NE(sent.find("session=abc"), std::string::npos) << sent;
-    EXPECT_NE(sent.find("pref=a%20b"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("pref=x1"), std::string::npos) << sent;
     EXPECT_EQ(sent.find("bad=1"), std::string::npos) << sent;
 
     Request quiet{URL(server.url("/quiet"))};
@@ -368,6 +433,44 @@ TEST_F(CurlExchangeTest, CookiesGoToTheJarAndBackOut)
     auto anonymous = manager->getRequest(quiet);
     ASSERT_TRUE(waitFinished(anonymous));
     EXPECT_FALSE(server.requests().back().hasHeader("Cookie"));
+}
+
+TEST_F(CurlExchangeTest, CookieValuesGoBackAsReceivedAndRedirectHopsObeyTheJar)
+{
+    ScriptedServer server([](const ReceivedRequest& request) {
+        if (request.target == "/hop")
+            return Action::response(302, "", {{"Location", "/api/land"},
+                                              {"Content-Length", "0"},
+                                              {"Set-Cookie", "t=ab/c+d==; Path=/"},
+                                              {"Set-Cookie", "secret=s1; Path=/; Secure"},
+                                              {"Set-Cookie", "wide=w; Domain=co.uk; Path=/"},
+                                              {"Set-Cookie", "scoped=p"}});
+        return Action::response(200, "ok");
+    });
+    Request request{URL(server.url("/hop"))};
+    request.setMaxRedirects(5);
+    auto response = manager->getRequest(request);
+    ASSERT_TRUE(waitFinished(response));
+    ASSERT_EQ(response->getError(), IResponse::NoError);
+    ASSERT_EQ(server.requests().size(), 2u);
+    // The hop's cookies went into the jar, judged against the hop's own URL.
+    const auto stored = jar.cookiesForURL(URL(server.url("/")));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].getName(), "t");
+    EXPECT_EQ(stored[1].getName(), "scoped"); // default path "/" of /hop
+    EXPECT_TRUE(jar.cookiesForURL(URL("https://127.0.0.1:" + std::to_string(server.port()) + "/")).size() == 2u);
+
+    auto next = manager->getRequest(Request{URL(server.url("/api/x"))});
+    ASSERT_TRUE(waitFinished(next));
+    const auto requests = server.requests();
+    EXPECT_EQ(requests.back().header("Cookie"), "t=ab/c+d==; scoped=p");
+    // Only one Cookie header ever goes out (the library adds none of its own).
+    for (const auto& seen : requests) {
+        int cookieHeaders = 0;
+        for (const auto& header : seen.headers)
+            cookieHeaders += strcasecmp(header.first.c_str(), "Cookie") == 0;
+        EXPECT_LE(cookieHeaders, 1);
+    }
 }
 
 TEST_F(CurlExchangeTest, DeadKeptAliveConnectionRepeatsAGetOnANewConnection)

@@ -183,7 +183,7 @@ TEST(CurlErrorMapTest, LibraryCodesMapToNetworkErrors)
 {
     EXPECT_EQ(CurlResponse::mapCurlCode(CURLE_OK), IResponse::NoError);
     EXPECT_EQ(CurlResponse::mapCurlCode(CURLE_COULDNT_CONNECT), IResponse::ConnectionRefused);
-    EXPECT_EQ(CurlResponse::mapCurlCode(CURLE_TOO_MANY_REDIRECTS), IResponse::OperationCancelled);
+    EXPECT_EQ(CurlResponse::mapCurlCode(CURLE_TOO_MANY_REDIRECTS), IResponse::TooManyRedirects);
     EXPECT_EQ(CurlResponse::mapCurlCode(CURLE_PEER_FAILED_VERIFICATION), IResponse::SSLHandshakeFailed);
     EXPECT_EQ(CurlResponse::mapCurlCode(CURLE_OUT_OF_MEMORY), IResponse::UnknownError);
 }
