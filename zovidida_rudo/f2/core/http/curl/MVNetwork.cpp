@@ -31,11 +31,45 @@ std::string bodyText(core::http::IResponse* response)
     return std::string(bytes.data(), bytes.size());
 }
 
+// A file name inside the quoted filename parameter: quotes and line breaks are
+// percent-escaped as browsers do, so a name cannot end the parameter or the part's headers.
+std::string escapeFileName(const std::string& name)
+{
+    std::string escaped;
+    escaped.reserve(name.size());
+    for (char c : name) {
+        if (c == '"')
+            escaped += "%22";
+        else if (c == '\r')
+            escaped += "%0D";
+        else if (c == '\n')
+            escaped += "%0A";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 } // namespace
 
 void MVNetwork::getRequest(std::string url, std::function<void(std::string)> callback,
                            const std::map<std::string, std::string>& headers, bool suppressCredentials,
                            bool forceDisableCaching)
+{
+    getRequestWithStatus(
+        std::move(url),
+        [callback = std::move(callback)](int status, std::string text) {
+            if (!callback)
+                return;
+            // Only a successful answer is content.
+            callback(status >= 200 && status < 400 ? std::move(text) : std::string());
+        },
+        headers, suppressCredentials, forceDisableCaching);
+}
+
+void MVNetwork::getRequestWithStatus(std::string url, std::function<void(int, std::string)> callback,
+                                     const std::map<std::string, std::string>& headers, bool suppressCredentials,
+                                     bool forceDisableCaching)
 {
     core::http::Request request{core::http::URL(url)};
     request.setSuppressCredentials(suppressCredentials);
@@ -48,11 +82,20 @@ void MVNetwork::getRequest(std::string url, std::function<void(std::string)> cal
     std::shared_ptr<core::http::IResponse> response = requestManager->getRequest(request);
     if (!response)
         return;
-    // The callback keeps the response alive until it has run; the response drops it then.
-    response->addFinishedCallback([callback = std::move(callback), response](core::http::IResponse* finished) {
+    // The callback does not hold the response: the running exchange does, and a job that
+    // never runs (the pool stopped) then frees the response and its callbacks with it.
+    response->addFinishedCallback([callback = std::move(callback)](core::http::IResponse* finished) {
         std::string text = bodyText(finished);
-        if (callback)
-            callback(std::move(text));
+        if (!callback)
+            return;
+        // A transfer that failed without an HTTP answer has no status; one served from the
+        // disk cache counts as 200.
+        int status = finished->getHTTPCode();
+        if (finished->getError() != core::http::IResponse::NoError && finished->getError() != core::http::IResponse::HTTPError)
+            status = 0;
+        else if (status == 0 || status == 304)
+            status = 200;
+        callback(status, std::move(text));
     });
 }
 
@@ -69,7 +112,7 @@ void MVNetwork::postFile(const std::string& url, const std::string& filePath,
     core::http::MultiPartData::Part part;
     part.setContentType("application/octet-stream");
     part.setContentDisposition(
-        fmt::format("form-data; name=\"file\"; filename=\"{}\"", io::File::completeBaseName(filePath)));
+        fmt::format("form-data; name=\"file\"; filename=\"{}\"", escapeFileName(io::File::completeBaseName(filePath))));
     part.setBody(device.get());
     auto parts = std::make_shared<core::http::MultiPartData>();
     parts->append(std::move(part));
@@ -82,7 +125,7 @@ void MVNetwork::postFile(const std::string& url, const std::string& filePath,
         return;
     }
     response->addFinishedCallback(
-        [response, done = std::move(done), parts, device](core::http::IResponse* finished) {
+        [done = std::move(done), parts, device](core::http::IResponse* finished) {
             if (done)
                 done(finished->getHTTPCode(), bodyText(finished));
         });
