@@ -33,16 +33,19 @@ std::string lower(std::string text)
     return text;
 }
 
+// One list of secret names for the capture and the recorder, any letter case.
 bool isSecretKey(const std::string& key)
 {
-    const std::string k = lower(key);
-    static const char* const secrets[] = {"ssid", "session", "cookie", "password", "passwd", "token",
-                                          "authorization", "secret", "set-cookie"};
-    for (const char* secret : secrets) {
-        if (k.find(secret) != std::string::npos)
-            return true;
-    }
-    return false;
+    return F2::TrafficSniffer::isSecretKey(key);
+}
+
+// Free text (URLs with query tokens, form bodies, JSON that does not parse).
+void redactPlainText(JsonValue& value)
+{
+    const std::string& text = value.getStringReference();
+    std::string clean = F2::TrafficSniffer::redactText(text);
+    if (clean != text)
+        value = JsonValue(std::move(clean));
 }
 
 void redactValue(JsonValue& value, int depth);
@@ -54,13 +57,17 @@ void redactNested(JsonValue& value, int depth)
         return;
     const std::string& text = value.getStringReference();
     const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || (text[first] != '{' && text[first] != '['))
+    if (first == std::string::npos || (text[first] != '{' && text[first] != '[')) {
+        redactPlainText(value);
         return;
+    }
     bool ok = true;
     std::string error;
     JsonValue inner = F2::json::deserializeJSON(text, &ok, &error);
-    if (!ok)
+    if (!ok) {
+        redactPlainText(value);
         return;
+    }
     redactValue(inner, depth + 1);
     value = JsonValue(F2::json::serializeJSONString(inner));
 }
@@ -218,13 +225,13 @@ void TrafficSniffer::recordFrame(const void* data, std::uint64_t length, Transpo
     if (direction != Sent && direction != Received)
         return;
     std::string frame(static_cast<const char*>(data), data ? static_cast<std::size_t>(length) : 0);
-    // Frames that are JSON are masked; other frames carry no named fields to mask.
+    // JSON frames have their secret members masked; anything else (text frames, JSON that
+    // does not parse) has the values after secret names masked.
     const auto first = frame.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && (frame[first] == '{' || frame[first] == '[')) {
-        std::string clean = redactTraffic(frame);
-        if (!clean.empty())
-            frame = std::move(clean);
-    }
+    std::string clean;
+    if (first != std::string::npos && (frame[first] == '{' || frame[first] == '['))
+        clean = redactTraffic(frame);
+    frame = clean.empty() ? F2::TrafficSniffer::redactMessage(frame) : std::move(clean);
     if (direction == Sent)
         recorder().pushSent(frame);
     else

@@ -292,5 +292,33 @@ TEST_F(Traffic, CaptureFollowsGuidedModeAndDumpsAreRedacted)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(Traffic, EveryFrameIsRedactedWhateverItsShape)
+{
+    Value::set("guided", JsonValue(true));
+    ITrafficSniffer* sniffer = Automator::instance().getTrafficSniffer();
+    ASSERT_NE(sniffer, nullptr);
+    fn<VoidFn_t>(SlotStartNetworkRecorder)();
+    const std::string frames[] = {
+        R"({"Password":"pw-1","Token":"tk-1","marker":"m-1"})",
+        R"({"SSID": "ss-2", "marker":"m-2", )", // looks like JSON, does not parse
+        "marker=m-3\r\nAUTHORIZATION: Bearer au-3", // not JSON at all
+        R"({"url":"https://h.example.invalid/feed?Session=se-4&marker=m-4"})",
+    };
+    for (const std::string& frame : frames) {
+        sniffer->recordFrame(frame.data(), frame.size(), ITrafficSniffer::WebSocketTransport, ITrafficSniffer::Received);
+        sniffer->recordFrame(frame.data(), frame.size(), ITrafficSniffer::WebSocketTransport, ITrafficSniffer::Sent);
+    }
+    const std::string data =
+        F2::json::deserializeJSON(fn<TrafficDumpFn_t>(SlotGetTrafficDump)(10)).findMember("data")->getString();
+    fn<VoidFn_t>(SlotStopNetworkRecorder)();
+    const std::string recording = read(m_root + "/trafficrecord.log");
+    for (const std::string& text : {data, recording}) {
+        for (const char* secret : {"pw-1", "tk-1", "ss-2", "au-3", "se-4"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+        for (const char* marker : {"m-1", "m-2", "m-3", "m-4"})
+            EXPECT_NE(text.find(marker), std::string::npos) << marker;
+    }
+}
+
 } // namespace
 } // namespace automation

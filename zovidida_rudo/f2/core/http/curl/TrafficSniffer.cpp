@@ -1,5 +1,12 @@
 #include "f2/core/http/curl/TrafficSniffer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -53,7 +60,156 @@ rapidjson::Value text(const std::string& value, rapidjson::Document::AllocatorTy
     return rapidjson::Value(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator);
 }
 
+char lowerChar(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool isNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+}
+
+const char* const kSecretNames[] = {"ssid", "session", "cookie", "password", "passwd", "token",
+                                    "authorization", "secret", "set-cookie"};
+
+void redactJson(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator, int depth);
+
+// A string member: JSON inside it is redacted as JSON, anything else as text.
+void redactStringMember(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator, int depth)
+{
+    const std::string inner(value.GetString(), value.GetStringLength());
+    std::string clean;
+    const auto first = inner.find_first_not_of(" \t\r\n");
+    rapidjson::Document nested;
+    if (depth < 8 && first != std::string::npos && (inner[first] == '{' || inner[first] == '[')
+        && !nested.Parse(inner.data(), inner.size()).HasParseError()) {
+        redactJson(nested, nested.GetAllocator(), depth + 1);
+        clean = serializeJson(nested);
+    } else {
+        clean = TrafficSniffer::redactText(inner);
+    }
+    if (clean != inner)
+        value.SetString(clean.data(), static_cast<rapidjson::SizeType>(clean.size()), allocator);
+}
+
+void redactJson(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator, int depth)
+{
+    if (depth > 64)
+        return;
+    if (value.IsObject()) {
+        for (auto& member : value.GetObject()) {
+            const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+            if (TrafficSniffer::isSecretKey(name) && !member.value.IsNull())
+                member.value.SetString(TrafficSniffer::kRedacted, allocator);
+            else if (member.value.IsString())
+                redactStringMember(member.value, allocator, depth);
+            else
+                redactJson(member.value, allocator, depth + 1);
+        }
+    } else if (value.IsArray()) {
+        for (auto& element : value.GetArray()) {
+            if (element.IsString())
+                redactStringMember(element, allocator, depth);
+            else
+                redactJson(element, allocator, depth + 1);
+        }
+    }
+}
+
 } // namespace
+
+bool TrafficSniffer::isSecretKey(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), lowerChar);
+    return std::any_of(std::begin(kSecretNames), std::end(kSecretNames),
+                       [&lower](const char* secret) { return lower.find(secret) != std::string::npos; });
+}
+
+std::string TrafficSniffer::redactText(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), lowerChar);
+    std::string out;
+    out.reserve(text.size());
+    size_t copied = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        // Every secret name starts with one of these letters.
+        if (std::string_view("acpst").find(lower[i]) == std::string_view::npos) {
+            ++i;
+            continue;
+        }
+        size_t nameEnd = std::string::npos;
+        for (const char* secret : kSecretNames) {
+            if (lower.compare(i, std::strlen(secret), secret) == 0) {
+                nameEnd = i + std::strlen(secret);
+                break;
+            }
+        }
+        if (nameEnd == std::string::npos) {
+            ++i;
+            continue;
+        }
+        // The rest of the name ("sessionId"), a closing quote, blanks, then "=" or ":".
+        size_t at = nameEnd;
+        while (at < text.size() && isNameChar(text[at]))
+            ++at;
+        if (at < text.size() && (text[at] == '"' || text[at] == '\''))
+            ++at;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        if (at >= text.size() || (text[at] != '=' && text[at] != ':')) {
+            i = nameEnd;
+            continue;
+        }
+        // "name: value" runs to the end of its line ("Authorization: Bearer x"); "name=value"
+        // to the next blank or separator.
+        const bool headerStyle = text[at] == ':';
+        ++at;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        size_t valueEnd = at;
+        if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+            const char quote = text[at++];
+            valueEnd = at;
+            while (valueEnd < text.size() && text[valueEnd] != quote) {
+                if (text[valueEnd] == '\\' && valueEnd + 1 < text.size())
+                    ++valueEnd;
+                ++valueEnd;
+            }
+            valueEnd = std::min(valueEnd, text.size());
+        } else {
+            const std::string_view stops = headerStyle ? "&;,\"'\r\n}]<>" : "&;,\"' \t\r\n}]<>";
+            while (valueEnd < text.size() && stops.find(text[valueEnd]) == std::string_view::npos)
+                ++valueEnd;
+        }
+        if (valueEnd > at) {
+            out.append(text.substr(copied, at - copied));
+            out += kRedacted;
+            copied = valueEnd;
+        }
+        i = std::max(valueEnd, at);
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::string TrafficSniffer::redactMessage(const std::string& text)
+{
+    // Array messages of the socket carry a leading "a" marker before their JSON.
+    const size_t start = !text.empty() && text.front() == 'a' ? 1 : 0;
+    const auto first = text.find_first_not_of(" \t\r\n", start);
+    if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
+        rapidjson::Document document;
+        if (!document.Parse(text.data() + start, text.size() - start).HasParseError()) {
+            redactJson(document, document.GetAllocator(), 0);
+            return text.substr(0, start) + serializeJson(document);
+        }
+    }
+    return redactText(text);
+}
 
 TrafficSniffer::~TrafficSniffer()
 {
@@ -64,14 +220,20 @@ TrafficSniffer::~TrafficSniffer()
 
 void TrafficSniffer::pushSent(const std::string& data)
 {
+    if (!m_enabled)
+        return;
+    const std::string clean = redactMessage(data);
     std::lock_guard<std::mutex> lock(m_mutex);
-    push(Sent, WebSocket, data);
+    push(Sent, WebSocket, clean);
 }
 
 void TrafficSniffer::pushReceived(const std::string& data)
 {
+    if (!m_enabled)
+        return;
+    const std::string clean = redactMessage(data);
     std::lock_guard<std::mutex> lock(m_mutex);
-    push(Received, WebSocket, data);
+    push(Received, WebSocket, clean);
 }
 
 void TrafficSniffer::pushSent(const std::string& url, const std::string& cookies, Request request,
@@ -103,20 +265,32 @@ void TrafficSniffer::pushHttp(Direction direction, const std::string& url, const
 {
     if (!m_enabled)
         return;
+    // Secrets never reach the buffer or a file: cookies and secret headers are masked, query
+    // tokens and bodies redacted; a login or sign-in body goes wholly.
+    std::string lowerURL = url;
+    std::transform(lowerURL.begin(), lowerURL.end(), lowerURL.begin(), lowerChar);
+    const bool login = lowerURL.find("login") != std::string::npos || lowerURL.find("auth") != std::string::npos;
+    const std::string cleanURL = redactText(url);
+    const std::string cleanCookies = cookies.empty() ? std::string() : std::string(kRedacted);
+    std::string cleanBody = body.empty() ? body : (login ? std::string(kRedacted) : redactMessage(body));
+    std::map<std::string, std::string> cleanHeaders;
+    for (const auto& [name, value] : headers)
+        cleanHeaders[name] = isSecretKey(name) ? std::string(kRedacted) : redactText(value);
+
     rapidjson::Document document(rapidjson::kObjectType);
     auto& allocator = document.GetAllocator();
-    document.AddMember("url", text(url, allocator), allocator);
+    document.AddMember("url", text(cleanURL, allocator), allocator);
     document.AddMember("request", text(request == POST ? REQUEST_POST : REQUEST_GET, allocator), allocator);
     document.AddMember("curlcode", text(resultCode, allocator), allocator);
-    if (utf8::is_valid(body.begin(), body.end())) {
-        document.AddMember("data", text(body, allocator), allocator);
+    if (utf8::is_valid(cleanBody.begin(), cleanBody.end())) {
+        document.AddMember("data", text(cleanBody, allocator), allocator);
     } else {
         GetLogger()->debug("TrafficSniffer: Binary data (size: {})", body.size());
         document.AddMember("data", text(fmt::format("Binary data (size: {})", body.size()), allocator), allocator);
     }
-    document.AddMember("cookies", text(cookies, allocator), allocator);
+    document.AddMember("cookies", text(cleanCookies, allocator), allocator);
     rapidjson::Value headerObject(rapidjson::kObjectType);
-    for (const auto& [name, value] : headers)
+    for (const auto& [name, value] : cleanHeaders)
         headerObject.AddMember(text(name, allocator), text(value, allocator), allocator);
     document.AddMember("headers", headerObject, allocator);
     push(direction, HTTP, serializeJson(document));
@@ -163,8 +337,14 @@ FILE* TrafficSniffer::openFile(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    FILE* file = std::fopen(path.c_str(), "w");
+    // Readable by the owner only, and never through a planted link.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FILE* file = nullptr;
+    if (fd >= 0 && ::fchmod(fd, 0600) == 0)
+        file = ::fdopen(fd, "w");
     if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         GetLogger()->error("Unable to create file {}", path);
         return nullptr;
     }

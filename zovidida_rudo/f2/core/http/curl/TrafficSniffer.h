@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace F2 {
 
@@ -19,6 +20,18 @@ namespace F2 {
 // the enabled flag and the recording queries are read without it.
 class TrafficSniffer {
 public:
+    // What stands in for a secret in every record.
+    static constexpr const char* kRedacted = "<redacted>";
+    // Names whose values are secrets (cookies, sessions, passwords, tokens, authorization),
+    // matched anywhere in the name, whatever the letter case.
+    static bool isSecretKey(std::string_view name);
+    // Masks the value after every secret name followed by "=" or ":" in free text: query
+    // strings, form bodies, headers, text that only looks like JSON.
+    static std::string redactText(std::string_view text);
+    // A message as recorded: JSON has its secret members masked (also inside strings that
+    // hold JSON or URLs); anything else goes through redactText.
+    static std::string redactMessage(const std::string& text);
+
     enum Direction : int32_t { Sent = 0, Received = 1 };
     enum Type : int32_t { HTTP = 0, WebSocket = 1 };
     enum Request : int32_t { GET = 0, POST = 1 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <rapidjson/document.h>
 
 #include "ScriptedServer.h"
@@ -84,6 +87,81 @@ TEST(TrafficSnifferTest, RecordingFileIsAJsonArrayEndedByTheMark)
     auto empty = parseFile(sniffer, second);
     ASSERT_TRUE(empty.IsArray());
     EXPECT_EQ(empty.Size(), 1u);
+}
+
+TEST(TrafficSnifferTest, SecretsAreMaskedBeforeAnythingIsKept)
+{
+    const struct {
+        const char* message;
+        const char* secret; // must be gone
+        const char* kept;   // must stay
+    } cases[] = {
+        {"{\"Password\":\"hunter2\",\"user\":\"ann\"}", "hunter2", "ann"},
+        {"a[{\"SessionId\":\"s-123\"},\"x\"]", "s-123", "\"x\""},
+        {"{\"url\":\"wss://h/p?TOKEN=t-456&lang=en\"}", "t-456", "lang=en"},
+        {"{\"inner\":\"{\\\"Authorization\\\":\\\"Bearer b-789\\\"}\"}", "b-789", "inner"},
+        // Looks like JSON but does not parse: still masked.
+        {"{\"Password\": \"hunter3\", ", "hunter3", "{"},
+        {"LOGIN user=ann Token=tk-1; Secret: sc-2", "tk-1", "user=ann"},
+        {"LOGIN user=ann Token=tk-1; Secret: sc-2", "sc-2", "LOGIN"},
+        {"plain frame", "\x01", "plain frame"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        TrafficSniffer sniffer;
+        sniffer.pushSent(c.message);
+        sniffer.pushReceived(c.message);
+        ASSERT_EQ(sniffer.recordCount(), 2u);
+        for (const auto& record : sniffer.records()) {
+            EXPECT_EQ(record.data.find(c.secret), std::string::npos) << record.data;
+            EXPECT_NE(record.data.find(c.kept), std::string::npos) << record.data;
+        }
+    }
+
+    core::http::curl::testing::TempDir dir;
+    TrafficSniffer sniffer;
+    const std::string path = dir.path() + "record.json";
+    sniffer.startRecordingToFile(path);
+    sniffer.pushSent("https://h/api?Token=q-1&page=2", "sid=c-2", TrafficSniffer::POST,
+                     {{"Authorization", "Bearer h-3"}, {"Cookie", "sid=c-2"}, {"Accept", "text/plain"}},
+                     "{\"PASSWD\":\"b-4\",\"amount\":5}");
+    sniffer.pushSent("https://h/Login", "", TrafficSniffer::POST, {}, "user=ann&pin=b-5");
+    sniffer.stopRecordingToFile();
+    const std::string written = sniffer.loadBuffer(path);
+    std::string buffered;
+    for (const auto& record : sniffer.records())
+        buffered += record.data;
+    for (const std::string& text : {written, buffered}) {
+        for (const char* secret : {"q-1", "c-2", "h-3", "b-4", "b-5"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+        EXPECT_NE(text.find("page=2"), std::string::npos);
+        EXPECT_NE(text.find("text/plain"), std::string::npos);
+        EXPECT_NE(text.find("amount"), std::string::npos);
+    }
+}
+
+TEST(TrafficSnifferTest, FilesAreOwnerOnlyAndNeverFollowALink)
+{
+    testing::internal::CaptureStderr();
+    core::http::curl::testing::TempDir dir;
+    TrafficSniffer sniffer;
+    const std::string path = dir.path() + "record.json";
+    sniffer.startRecordingToFile(path);
+    sniffer.pushSent("x");
+    sniffer.stopRecordingToFile();
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    const std::string target = dir.path() + "elsewhere";
+    const std::string link = dir.path() + "dump.json";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    sniffer.dumpBuffer(link);
+    sniffer.startRecordingToFile(link);
+    sniffer.pushSent("y");
+    sniffer.stopRecordingToFile();
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(::access(target.c_str(), F_OK), 0);
 }
 
 TEST(TrafficSnifferTest, DumpOfAnEmptyWindowHoldsOnlyTheMark)
