@@ -1,2 +1,3 @@
 kestrel_fuzzer(http_url_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/http_url_fuzzer.cpp LIBS f2_http)
 kestrel_fuzzer(cookie_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/cookie_fuzzer.cpp LIBS f2_http)
+kestrel_fuzzer(http_cache_index_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/http_cache_index_fuzzer.cpp LIBS f2_http)
