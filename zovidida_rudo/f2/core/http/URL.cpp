@@ -80,8 +80,12 @@ size_t URL::getFieldOffset(FieldID id) const
     if (id == Password && !isFieldEmpty(UserName))
         return m_ranges[UserName].end;
     for (int k = id - 1; k >= Scheme; --k) {
-        if (!m_ranges[k].empty())
-            return m_ranges[k].end + kInsertionTable[k];
+        if (m_ranges[k].empty())
+            continue;
+        // Past the closing bracket of an IPv6 host.
+        const bool bracket = k == Host && m_ranges[k].end < m_uri.size() && m_uri[m_ranges[k].end] == ']'
+            && m_ranges[k].begin > 0 && m_uri[m_ranges[k].begin - 1] == '[';
+        return m_ranges[k].end + kInsertionTable[k] + (bracket ? 1 : 0);
     }
     return 0;
 }
@@ -196,7 +200,24 @@ URL& URL::setPassword(const std::string& password)
 
 URL& URL::setHost(const std::string& host)
 {
-    return replaceField(Host, host, "", 0, "", 0);
+    // An IPv6 literal is written in brackets (the host itself is read without them), so a
+    // URL rebuilt from its parts parses again. The old host's brackets go with it.
+    Range& range = m_ranges[Host];
+    if (!range.empty() && range.begin > 0 && range.end < m_uri.size() && m_uri[range.begin - 1] == '['
+        && m_uri[range.end] == ']') {
+        range.begin -= 1;
+        range.end += 1;
+    }
+    std::string bare = host;
+    if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']')
+        bare = bare.substr(1, bare.size() - 2);
+    const bool literal = bare.find(':') != std::string::npos;
+    replaceField(Host, literal ? "[" + bare + "]" : bare, "", 0, "", 0);
+    if (literal && !m_ranges[Host].empty()) {
+        m_ranges[Host].begin += 1;
+        m_ranges[Host].end -= 1;
+    }
+    return *this;
 }
 
 URL& URL::setPort(uint16_t port)

@@ -77,6 +77,44 @@ TEST(URLTest, BuildsWebSocketAddressFromEmpty)
     EXPECT_EQ(withSeparator.getScheme(), "http://");
 }
 
+TEST(URLTest, IPv6HostsKeepTheirBrackets)
+{
+    // Rebuilt from the parts of another URL.
+    const URL source("http://[::1]:8080/");
+    URL rebuilt;
+    rebuilt.setScheme(source.getScheme()).setHost(source.getHost()).setPath("/").setPort(source.getPort());
+    EXPECT_EQ(rebuilt.getURI(), "http://[::1]:8080/");
+    EXPECT_EQ(rebuilt.getHost(), "::1");
+    URL parsed;
+    ASSERT_TRUE(parsed.setURI(rebuilt.getURI()));
+    EXPECT_EQ(parsed.getHost(), "::1");
+    EXPECT_EQ(parsed.getPort(), 8080);
+
+    const struct {
+        const char* start;
+        const char* host;
+        const char* expected;
+        const char* readBack;
+    } cases[] = {
+        {"http://[::1]:8080/a", "example.com", "http://example.com:8080/a", "example.com"},
+        {"http://example.com:8080/a", "2001:db8::7", "http://[2001:db8::7]:8080/a", "2001:db8::7"},
+        {"http://[::1]/a", "[fe80::2]", "http://[fe80::2]/a", "fe80::2"},
+        {"http://[::1]:81/a", "", "http://:81/a", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        URL url(c.start);
+        url.setHost(c.host);
+        EXPECT_EQ(url.getURI(), c.expected);
+        EXPECT_EQ(url.getHost(), c.readBack);
+        if (*c.host) {
+            const URL again(url.getURI());
+            EXPECT_EQ(again.getHost(), c.readBack);
+            EXPECT_EQ(again.getPath(), "/a");
+        }
+    }
+}
+
 struct EditCase {
     const char* start;
     void (*edit)(URL&);
