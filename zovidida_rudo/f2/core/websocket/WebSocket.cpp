@@ -1,6 +1,7 @@
 #include "f2/core/websocket/WebSocket.h"
 
 #include <cstring>
+#include <future>
 #include <system_error>
 
 #include <fcntl.h>
@@ -118,7 +119,8 @@ bool WebSocket::Impl::openConnection()
     const bool ok = transport.open(parsed->host, parsed->port, parsed->secure(), proxy, caBundle, connectTimeout,
                                    wakeFd, error);
     lock.lock();
-    errorText = error;
+    // A connection that succeeded leaves no error text behind.
+    errorText = ok ? std::string() : error;
     if (!ok) {
         lastError = 1;
         return false;
@@ -275,7 +277,15 @@ bool WebSocket::connect(const std::string& address)
     }
     // Reported by the thread; set here so a second connect is refused at once.
     d->readyState = CONNECTING;
-    d->connectionThread = std::thread([self = d] { self->run(); });
+    // The thread waits until its handle is stored: its first callback may destroy this
+    // socket, which then needs the handle (to detach it). After the release this call
+    // touches nothing of the socket.
+    std::promise<void> handleStored;
+    d->connectionThread = std::thread([self = d, stored = handleStored.get_future()]() mutable {
+        stored.wait();
+        self->run();
+    });
+    handleStored.set_value();
     return true;
 }
 

@@ -129,8 +129,8 @@ std::optional<DeflateParameters> negotiateExtensions(std::string_view value)
         } else if (token == "server_no_context_takeover") {
             result.serverNoContextTakeover = true;
         } else if (startsWith(token, "client_max_window_bits")) {
-            if (!readWindowBits(token, 22, result.clientWindowBits))
-                return std::nullopt;
+            // The offer never carries it, and a server may only answer what was offered.
+            return std::nullopt;
         } else if (startsWith(token, "server_max_window_bits")) {
             if (!readWindowBits(token, 22, result.serverWindowBits))
                 return std::nullopt;

@@ -63,8 +63,10 @@ TEST(HandshakeTest, ExtensionNegotiation)
         {"", true, false, -15, -15, false, false},
         {"permessage-deflate", true, true, -15, -15, false, false},
         {"permessage-deflate; server_max_window_bits=10", true, true, -15, -10, false, false},
-        {"permessage-deflate; client_max_window_bits", true, true, -15, -15, false, false},
-        {"permessage-deflate; client_max_window_bits=9; server_no_context_takeover", true, true, -9, -15, false, true},
+        // Never offered, so never accepted in a reply.
+        {"permessage-deflate; client_max_window_bits", false},
+        {"permessage-deflate; client_max_window_bits=9; server_no_context_takeover", false},
+        {"permessage-deflate; server_no_context_takeover", true, true, -15, -15, false, true},
         {"permessage-deflate; client_no_context_takeover", true, true, -15, -15, true, false},
         {"permessage-deflate; server_max_window_bits=\"12\"", true, true, -15, -12, false, false},
         {"permessage-deflate; unknown", false},

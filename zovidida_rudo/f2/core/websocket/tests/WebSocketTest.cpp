@@ -44,6 +44,7 @@ TEST_F(WebSocketTest, ExactUpgradeRequestAndEcho)
     ASSERT_TRUE(socket.connect(server.url("/echo?token=1")));
     EXPECT_FALSE(socket.connect(server.url())) << "a second connect while running is refused";
     ASSERT_TRUE(recorder.waitForState(WebSocket::OPEN));
+    EXPECT_EQ(socket.getErrorText(), "") << "a successful connect leaves no error text";
     ASSERT_TRUE(socket.sendText("hello"));
     ASSERT_TRUE(recorder.waitForMessages(1));
     EXPECT_EQ(recorder.messages[0].data, "echo:hello");
@@ -272,7 +273,7 @@ TEST_F(WebSocketTest, DeflateWithTenWindowBitsBothWays)
     ScriptedWebSocketServer server({[&](ScriptedConnection& c) {
         c.readRequest();
         requestExtensions = c.header("Sec-WebSocket-Extensions");
-        c.acceptUpgrade("permessage-deflate; server_max_window_bits=10; client_max_window_bits");
+        c.acceptUpgrade("permessage-deflate; server_max_window_bits=10");
         c.sendFrame(0xC1, c.deflate("{\"name\":\"small\"}", 10));
         c.sendFrame(0xC1, c.deflate(big, 10));
         c.sendFrame(0xC1, c.deflate("{\"name\":\"small\"}", 10)); // back-references into earlier messages
@@ -446,6 +447,26 @@ TEST(WebSocketLifetime, DestroyedFromItsOwnCallback)
     ASSERT_TRUE(raw->connect(server.url()));
     EXPECT_EQ(gone.get_future().wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(server.waitDone());
+}
+
+TEST(WebSocketLifetime, DestroyedFromItsFirstCallbackInALoop)
+{
+    // The first report (CONNECTING) comes at once from the new thread, racing connect().
+    for (int i = 0; i < 200; ++i) {
+        std::promise<void> gone;
+        auto socket = std::make_unique<WebSocket>();
+        WebSocket* raw = socket.get();
+        bool first = true;
+        raw->setChangeReadyStateHandler([&](WebSocket::ReadyState) {
+            if (!first)
+                return;
+            first = false;
+            socket.reset();
+            gone.set_value();
+        });
+        ASSERT_TRUE(raw->connect("ws://127.0.0.1:1/"));
+        ASSERT_EQ(gone.get_future().wait_for(5s), std::future_status::ready) << i;
+    }
 }
 
 TEST(WebSocketSend, EmptyAndInvalidTextAreNotSent)
