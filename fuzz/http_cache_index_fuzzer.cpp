@@ -1,7 +1,6 @@
 // The HTTP disk cache's index file, read from disk at start. Oracles: an element that reads
-// back is written and read again unchanged; a cache started over any index writes an index
-// that is a JSON array holding no more elements than it read, and names only files inside
-// its own folder.
+// back is written and read again unchanged; a cache started over any index in a folder
+// without body files trusts none of its elements and writes an empty index.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t skip = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     rapidjson::Document document;
     document.Parse(text.data() + skip, text.size() - skip);
-    std::size_t elements = 0;
     if (!document.HasParseError() && document.IsArray()) {
-        elements = document.Size();
         for (const auto& element : document.GetArray()) {
             HTTPCache::CacheItem first;
             if (!first.deserialize(element))
@@ -74,16 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HTTPCache cache(root());
     std::ifstream in(root() + "HTTPCacheControl.json", std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    rapidjson::Document saved;
-    saved.Parse(written.data(), written.size());
-    check(!saved.HasParseError() && saved.IsArray());
-    check(saved.Size() <= elements);
-    const std::string folder = cache.getCacheStorageLocation();
-    for (const auto& element : saved.GetArray()) {
-        HTTPCache::CacheItem item;
-        check(item.deserialize(element));
-        check(item.file.compare(0, folder.size(), folder) == 0);
-        check(item.file.find("/..") == std::string::npos);
-    }
+    // No body file exists in this folder, so whatever the index claimed is dropped and the
+    // folder is emptied: the cache starts empty and writes an empty index.
+    check(written == "[]");
     return 0;
 }
