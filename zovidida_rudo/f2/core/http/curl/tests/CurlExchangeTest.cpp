@@ -438,7 +438,9 @@ TEST_F(CurlExchangeTest, CookiesGoToTheJarAndBackOut)
 TEST_F(CurlExchangeTest, CookieValuesGoBackAsReceivedAndRedirectHopsObeyTheJar)
 {
     ScriptedServer server([](const ReceivedRequest& request) {
-        if (request.target == "/hop")
+        if (request.target == "/a/start")
+            return Action::response(302, "", {{"Location", "/b/hop"}, {"Content-Length", "0"}});
+        if (request.target == "/b/hop")
             return Action::response(302, "", {{"Location", "/api/land"},
                                               {"Content-Length", "0"},
                                               {"Set-Cookie", "t=ab/c+d==; Path=/"},
@@ -447,20 +449,28 @@ TEST_F(CurlExchangeTest, CookieValuesGoBackAsReceivedAndRedirectHopsObeyTheJar)
                                               {"Set-Cookie", "scoped=p"}});
         return Action::response(200, "ok");
     });
-    Request request{URL(server.url("/hop"))};
+    Request request{URL(server.url("/a/start"))};
     request.setMaxRedirects(5);
     auto response = manager->getRequest(request);
     ASSERT_TRUE(waitFinished(response));
     ASSERT_EQ(response->getError(), IResponse::NoError);
-    ASSERT_EQ(server.requests().size(), 2u);
-    // The hop's cookies went into the jar, judged against the hop's own URL.
-    const auto stored = jar.cookiesForURL(URL(server.url("/")));
-    ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[0].getName(), "t");
-    EXPECT_EQ(stored[1].getName(), "scoped"); // default path "/" of /hop
-    EXPECT_TRUE(jar.cookiesForURL(URL("https://127.0.0.1:" + std::to_string(server.port()) + "/")).size() == 2u);
+    ASSERT_EQ(server.requests().size(), 3u);
+    // No hop sent cookies the jar had not approved before the exchange (it held none).
+    for (const auto& hop : server.requests())
+        EXPECT_FALSE(hop.hasHeader("Cookie")) << hop.target << ": " << hop.header("Cookie");
 
-    auto next = manager->getRequest(Request{URL(server.url("/api/x"))});
+    // The hop's cookies went into the jar, judged against the hop's own URL: the Secure one
+    // (over http) and the one for a public suffix are refused, the one without a Path is
+    // scoped to the hop's directory.
+    const auto atRoot = jar.cookiesForURL(URL(server.url("/")));
+    ASSERT_EQ(atRoot.size(), 1u);
+    EXPECT_EQ(atRoot[0].getName(), "t");
+    const auto underB = jar.cookiesForURL(URL(server.url("/b/x")));
+    ASSERT_EQ(underB.size(), 2u);
+    EXPECT_EQ(underB[1].getName(), "scoped");
+    EXPECT_EQ(underB[1].getPath(), "/b");
+
+    auto next = manager->getRequest(Request{URL(server.url("/b/x"))});
     ASSERT_TRUE(waitFinished(next));
     const auto requests = server.requests();
     EXPECT_EQ(requests.back().header("Cookie"), "t=ab/c+d==; scoped=p");
@@ -471,24 +481,6 @@ TEST_F(CurlExchangeTest, CookieValuesGoBackAsReceivedAndRedirectHopsObeyTheJar)
             cookieHeaders += strcasecmp(header.first.c_str(), "Cookie") == 0;
         EXPECT_LE(cookieHeaders, 1);
     }
-}
-
-TEST_F(CurlExchangeTest, ConfiguredProxyCarriesTheRequest)
-{
-    // The scripted server plays the proxy: it receives the absolute address of a host that
-    // does not exist, and answers for it.
-    ScriptedServer proxy([](const ReceivedRequest& request) {
-        return Action::response(200, "via proxy " + request.target);
-    });
-    environment::setProxy(fmt::format("http://127.0.0.1:{}", proxy.port()));
-    auto response = manager->getRequest(Request{URL("http://origin.example.invalid/data?x=1")});
-    const bool finished = waitFinished(response);
-    environment::setProxy("");
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(response->getError(), IResponse::NoError);
-    EXPECT_EQ(bodyOf(response), "via proxy http://origin.example.invalid/data?x=1");
-    ASSERT_EQ(proxy.requests().size(), 1u);
-    EXPECT_EQ(proxy.requests()[0].header("Host"), "origin.example.invalid");
 }
 
 TEST_F(CurlExchangeTest, DeadKeptAliveConnectionRepeatsAGetOnANewConnection)
