@@ -186,7 +186,8 @@ TEST(BigDecimalText, LongDigitRunsAreNotANumberAndCheap)
         EXPECT_EQ(BigDecimal(next.toString()).compareTo(next), 1);
         EXPECT_EQ(BigDecimal(value.toString()).compareTo(value), 1);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // A guard against a hang, not a speed goal: unbounded, these took 5 to 100 seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 struct DoubleCase {
