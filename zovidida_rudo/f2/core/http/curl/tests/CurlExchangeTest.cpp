@@ -483,6 +483,24 @@ TEST_F(CurlExchangeTest, CookieValuesGoBackAsReceivedAndRedirectHopsObeyTheJar)
     }
 }
 
+TEST_F(CurlExchangeTest, ConfiguredProxyCarriesTheRequest)
+{
+    // The scripted server plays the proxy: it receives the absolute address of a host that
+    // does not exist, and answers for it.
+    ScriptedServer proxy([](const ReceivedRequest& request) {
+        return Action::response(200, "via proxy " + request.target);
+    });
+    environment::setProxy(fmt::format("http://127.0.0.1:{}", proxy.port()));
+    auto response = manager->getRequest(Request{URL("http://origin.example.invalid/data?x=1")});
+    const bool finished = waitFinished(response);
+    environment::setProxy("");
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(response->getError(), IResponse::NoError);
+    EXPECT_EQ(bodyOf(response), "via proxy http://origin.example.invalid/data?x=1");
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0].header("Host"), "origin.example.invalid");
+}
+
 TEST_F(CurlExchangeTest, DeadKeptAliveConnectionRepeatsAGetOnANewConnection)
 {
     ScriptedServer server([](const ReceivedRequest& request) {
