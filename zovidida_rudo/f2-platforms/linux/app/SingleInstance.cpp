@@ -35,7 +35,9 @@ InstanceClaim ClaimDataFolder(const std::string& folder, std::chrono::millisecon
     }
     // A restarted client follows its predecessor, which is still on its way out.
     const bool restarted = std::getenv(RestartVariable) != nullptr;
-    ::unsetenv(RestartVariable);
+    // Not handed on to programs this client starts, its own restarts included.
+    if (restarted)
+        ::unsetenv(RestartVariable);
     const auto giveUp = std::chrono::steady_clock::now() + (restarted ? waitForRelease : std::chrono::milliseconds(0));
     int locked = io::posix::retry([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); });
     while (locked != 0 && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < giveUp) {
