@@ -150,7 +150,8 @@ struct ThreadStart {
     void* argument;
 };
 
-void* startWithAltStack(void* raw)
+// Unused in sanitizer builds, which start threads through their own interceptor.
+[[maybe_unused]] void* startWithAltStack(void* raw)
 {
     const ThreadStart start = *static_cast<ThreadStart*>(raw);
     delete static_cast<ThreadStart*>(raw);
