@@ -28,6 +28,7 @@
 #include "mv/io/Directory.h"
 #include "mv/io/File.h"
 #include "mv/io/Path.h"
+#include "mv/io/Posix.h"
 #include "mv/utils/log/Logger.h"
 
 extern char** environ;
@@ -82,8 +83,18 @@ bool spawnExecutable(const std::string& executable)
     if (executable.empty())
         return false;
     std::vector<char*> argv = {const_cast<char*>(executable.c_str()), nullptr};
+    // The new client waits for this one to let go of the data folder instead of handing over
+    // to it as a second start would.
+    std::string restarted = "KESTREL_RESTARTED=1";
+    std::vector<char*> environment;
+    for (char** entry = environ; entry && *entry; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(restarted.data());
+    environment.push_back(nullptr);
     pid_t child = 0;
-    const int error = ::posix_spawn(&child, executable.c_str(), nullptr, nullptr, argv.data(), environ);
+    io::posix::SpawnFileActions actions;
+    const int error =
+        ::posix_spawn(&child, executable.c_str(), actions.closeTheRest(), nullptr, argv.data(), environment.data());
     if (error != 0) {
         GetLogger()->error("Can't start '{}': {}", executable, std::strerror(error));
         return false;
@@ -376,7 +387,8 @@ bool AppCoreLinux::startRelaunchTool(const std::string& tool, const std::string&
     std::vector<char*> argv = {const_cast<char*>(tool.c_str()), const_cast<char*>(bundleDirectory.c_str()),
                                const_cast<char*>(pid.c_str()), nullptr};
     pid_t child = 0;
-    const int error = ::posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ);
+    io::posix::SpawnFileActions actions;
+    const int error = ::posix_spawn(&child, tool.c_str(), actions.closeTheRest(), nullptr, argv.data(), environ);
     if (error != 0) {
         GetLogger()->error("Can't start '{}': {}", tool, std::strerror(error));
         return false;
@@ -406,7 +418,8 @@ pid_t AppCoreLinux::startOpener(const std::string& opener, const std::string& ur
 {
     std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(url.c_str()), nullptr};
     pid_t child = 0;
-    const int error = ::posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ);
+    io::posix::SpawnFileActions actions;
+    const int error = ::posix_spawnp(&child, opener.c_str(), actions.closeTheRest(), nullptr, argv.data(), environ);
     if (error != 0) {
         GetLogger()->error("Can't start '{}': {}", opener, std::strerror(error));
         return -1;

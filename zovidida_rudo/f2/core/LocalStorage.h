@@ -1,9 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace F2 {
@@ -17,10 +21,14 @@ namespace F2 {
 class LocalStorage {
 public:
     using Map = std::unordered_map<std::string, std::string>;
+    // Milliseconds on a steady clock; tests pass their own.
+    using Clock = std::function<std::int64_t()>;
 
     static std::unique_ptr<LocalStorage> CreateLocalStorage(std::string path);
 
-    explicit LocalStorage(std::string path);
+    // A file that exists but cannot be read as a store is renamed to "<path>.bad-<time>"
+    // (one error line), so nothing is lost when the next save writes a fresh file.
+    explicit LocalStorage(std::string path, Clock clock = {});
     ~LocalStorage();
     LocalStorage(const LocalStorage&) = delete;
     LocalStorage& operator=(const LocalStorage&) = delete;
@@ -33,21 +41,33 @@ public:
     std::string get(const std::string& key, const std::string& fallback) const;
     bool remove(const std::string& key);
 
-    // Writes the file when something changed. The store stays dirty when the write fails,
-    // so the next frame tries again instead of losing the change.
+    // Writes the file when something changed. The store stays dirty when the write fails;
+    // the next attempt waits 1 s, doubling after each further failure up to a minute.
     void sync();
+    // A sync that ignores the wait after a failure (for the last save at exit).
+    void flush();
 
     bool isDirty() const { return m_dirty.load(); }
     const std::string& path() const { return m_path; }
 
     // The file's text as a map: string members of a JSON object, the first of a repeated key
     // winning; anything else (not JSON, not an object) gives an empty map.
-    static Map parse(const std::string& text);
+    // readable tells whether the text was a JSON object at all.
+    static Map parse(const std::string& text, bool* readable = nullptr);
     // The compact JSON text the file holds for a map.
+    // Keys and values that are not UTF-8 are written with U+FFFD in place of each bad sequence.
     static std::string serialize(const Map& map);
+    // The text with each ill-formed UTF-8 sequence replaced by U+FFFD.
+    static std::string validUtf8(std::string_view text);
 
 private:
+    static constexpr std::int64_t kFirstRetryDelayMs = 1000;
+    static constexpr std::int64_t kMaxRetryDelayMs = 60000;
+
     std::string m_path;
+    Clock m_clock;
+    std::int64_t m_retryDelayMs = 0;
+    std::int64_t m_nextAttemptMs = 0;
     mutable std::mutex m_lock;
     Map m_map;
     std::atomic<bool> m_dirty{false};

@@ -58,6 +58,28 @@ void walkTree(const std::string& path, const Directory::Callback& onFile, const 
     walkInto(path, onFile, onDirectory, linksAsFiles, visited);
 }
 
+// lstat of the path itself: with a trailing slash the system would look through a link.
+bool lstatItself(const std::string& path, struct stat& info)
+{
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    return ::lstat(name.c_str(), &info) == 0;
+}
+
+bool isLink(const std::string& path)
+{
+    struct stat info {};
+    return lstatItself(path, info) && S_ISLNK(info.st_mode);
+}
+
+// A real folder, not a link to one: only such a folder is ever entered to delete.
+bool isRealDirectory(const std::string& path)
+{
+    struct stat info {};
+    return lstatItself(path, info) && S_ISDIR(info.st_mode);
+}
+
 bool copyLink(const std::string& link, const std::string& target)
 {
     struct stat info {};
@@ -237,7 +259,10 @@ bool Directory::copy(const std::string& from, const std::string& to, bool sync)
             return;
         }
         const auto target = Path::makePath(folder, File::completeBaseName(file));
-        if (isDirectory(target))
+        // A link standing where the file goes is replaced, never written or emptied through.
+        if (isLink(target))
+            ::unlink(target.c_str());
+        else if (isRealDirectory(target))
             deleteIfExists(target);
         if (File::isSymLink(file)) {
             copyLink(file, target);
@@ -256,8 +281,12 @@ bool Directory::copy(const std::string& from, const std::string& to, bool sync)
 
 bool Directory::cleanup(const std::string& path, const std::string& keep)
 {
-    if (!isDirectory(path))
+    // A link to a folder is not entered: what it leads to is not ours to empty.
+    if (!isRealDirectory(path)) {
+        if (isLink(path))
+            GetLogger()->error("Not cleaning '{}': it is a symbolic link", path);
         return false;
+    }
     bool result = true;
     std::vector<std::string> folders;
     walk(
@@ -276,10 +305,61 @@ bool Directory::cleanup(const std::string& path, const std::string& keep)
 
 bool Directory::deleteIfExists(const std::string& path)
 {
-    if (!isDirectory(path))
+    // A link to a folder goes as a link; the folder it leads to is left alone.
+    if (isLink(path)) {
+        if (!isDirectory(path))
+            return false;
+        std::string link = path;
+        while (link.size() > 1 && link.back() == '/')
+            link.pop_back();
+        if (::unlink(link.c_str()) != 0) {
+            const int error = errno;
+            GetLogger()->error("Can't remove link '{}': {}", path, posix::errorText(error));
+            return false;
+        }
+        return true;
+    }
+    if (!isRealDirectory(path))
         return false;
     cleanup(path, std::string());
     return remove(path);
+}
+
+bool Directory::makePrivate(const std::string& given)
+{
+    // "name/" would follow a link where "name" sees it.
+    std::string path = given;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (!createDirectories(path))
+            return false;
+        ::chmod(path.c_str(), 0700);
+        if (::lstat(path.c_str(), &info) != 0) {
+            const int error = errno;
+            GetLogger()->error("Can't check folder '{}': {}", path, posix::errorText(error));
+            return false;
+        }
+    }
+    if (S_ISLNK(info.st_mode)) {
+        GetLogger()->error("Refusing folder '{}': it is a symbolic link", path);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        GetLogger()->error("Refusing folder '{}': it is not a folder", path);
+        return false;
+    }
+    if (info.st_uid != ::geteuid()) {
+        GetLogger()->error("Refusing folder '{}': it belongs to uid {}", path, info.st_uid);
+        return false;
+    }
+    if ((info.st_mode & 022) != 0 && ::chmod(path.c_str(), info.st_mode & 07755) != 0) {
+        const int error = errno;
+        GetLogger()->error("Refusing folder '{}': others may write to it ({})", path, posix::errorText(error));
+        return false;
+    }
+    return true;
 }
 
 std::string trimmed(const std::string& text)

@@ -48,9 +48,16 @@ public:
 
     // Copies the tree under from into to; links are recreated, not followed.
     static bool copy(const std::string& from, const std::string& to, bool sync);
-    // Removes everything below path except the file whose joined path equals keep.
+    // Removes everything below path except the file whose joined path equals keep. Links are
+    // removed, never entered; a path that is itself a link is refused.
     static bool cleanup(const std::string& path, const std::string& keep);
+    // Removes a folder with its content; a link to a folder is unlinked, its target kept.
     static bool deleteIfExists(const std::string& path);
+
+    // A folder a program may fill and empty as its own: path is created (with parents) when
+    // missing; then it must be a real folder, not a symbolic link, owned by this user.
+    // Write access for group and others is taken away. False with one error line otherwise.
+    static bool makePrivate(const std::string& path);
 
 private:
     std::string m_path;

@@ -1,5 +1,6 @@
 #include "mv/io/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -117,12 +119,15 @@ bool sameFile(const std::string& a, const std::string& b)
     return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+constexpr std::size_t SuffixLength = 8;
+constexpr std::string_view TemporaryEnding = ".tmp";
+
 std::string randomSuffix()
 {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix;
-    for (int i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < SuffixLength; ++i)
         suffix += Letters[generator() % (sizeof(Letters) - 1)];
     return suffix;
 }
@@ -162,7 +167,7 @@ bool saveAtomically(const std::string& path, const char* data, std::int64_t leng
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd == -1; ++attempt) {
-        temporary = folder + "." + base + "." + randomSuffix() + ".tmp";
+        temporary = folder + "." + base + "." + randomSuffix() + std::string(TemporaryEnding);
         fd = posix::retry([&] { return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
         if (fd == -1 && errno != EEXIST)
             break;
@@ -319,6 +324,44 @@ bool File::remove(const std::string& path)
         return false;
     }
     return true;
+}
+
+int File::removeSaveTemporaries(const std::string& folder)
+{
+    // The form save() gives them: "." + file name + "." + 8 letters or digits + ".tmp".
+    auto isTemporary = [](std::string_view name) {
+        const std::size_t tail = 1 + SuffixLength + TemporaryEnding.size();
+        if (name.size() < 2 + tail || name.front() != '.' || !name.ends_with(TemporaryEnding))
+            return false;
+        const std::string_view suffix = name.substr(name.size() - tail);
+        if (suffix.front() != '.')
+            return false;
+        for (char c : suffix.substr(1, SuffixLength)) {
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                return false;
+        }
+        return true;
+    };
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTemporary(entry->d_name))
+            found.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const auto& name : found) {
+        const std::string path = Path::makePath(folder, name);
+        struct stat info {};
+        // Only regular files: a link of that name is not followed anywhere.
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    if (removed > 0)
+        GetLogger()->info("Removed {} temporary file(s) of interrupted saves in '{}'", removed, folder);
+    return removed;
 }
 
 bool File::applyAttributes(const std::string& from, const std::string& to)

@@ -43,6 +43,10 @@ public:
 
     static bool rename(const std::string& from, const std::string& to);
     static bool remove(const std::string& path);
+    // Removes the temporary files that saves interrupted by a crash or a kill left directly in
+    // folder (a save never tears its file, but its temporary stays). Call it only while no
+    // save into the folder can run. The number removed.
+    static int removeSaveTemporaries(const std::string& folder);
     static bool applyAttributes(const std::string& from, const std::string& to);
     static std::int64_t size(const std::string& path);
     // Whole seconds; the clock's epoch when the file cannot be read.

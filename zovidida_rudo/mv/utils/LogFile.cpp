@@ -1,3 +1,6 @@
+#include <fcntl.h>
+
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -50,9 +53,15 @@ std::string GetLogFilePath()
 void SPDLoggerWrapper::addFileLogger(const std::string& path)
 {
     std::shared_ptr<spdlog::sinks::rotating_file_sink<SpinLock>> sink;
+    // The log file (and each one a rotation opens) is closed in every program this one starts.
+    spdlog::file_event_handlers handlers;
+    handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) {
+        if (file)
+            ::fcntl(::fileno(file), F_SETFD, FD_CLOEXEC);
+    };
     try {
         sink = std::make_shared<spdlog::sinks::rotating_file_sink<SpinLock>>(path, LogFileMaxSize, LogFileRotations,
-                                                                            false);
+                                                                            false, handlers);
     } catch (const spdlog::spdlog_ex& error) {
         GetLogger()->error("{}", error.what());
         return;

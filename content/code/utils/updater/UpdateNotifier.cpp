@@ -26,6 +26,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const char* const AcceptNormalTask = "accept-normal-update";
+// How long a send waits for a service that stopped reading before the message is dropped;
+// sends come from the frame thread, which must never stall for long.
+constexpr int SendWaitMs = 250;
 const char* const AcceptForceTask = "accept-force-update";
 
 std::mutex g_executableMutex;
@@ -121,7 +124,8 @@ void UpdateNotifier::UpdateNotifierPrivate::onConnected()
         hello.addParameter("target-version", dotsToUnderscores(ZrAppConfig::versionToUpdate));
         hello.addParameter("source-version", version);
     }
-    sendMessage(hello);
+    if (!sendMessage(hello))
+        F2::GetLogger()->error("Updater: the update service takes no messages; hello dropped");
 }
 
 void UpdateNotifier::UpdateNotifierPrivate::processMessage(const Message& message)
@@ -190,8 +194,10 @@ bool UpdateNotifier::connectToServer(const std::string& path)
 void UpdateNotifier::setSocket(std::shared_ptr<F2::io::LocalSocket> socket)
 {
     disconnect();
-    if (socket)
-        d = std::make_unique<UpdateNotifierPrivate>(this, std::move(socket));
+    if (!socket)
+        return;
+    socket->setWriteTimeout(SendWaitMs);
+    d = std::make_unique<UpdateNotifierPrivate>(this, std::move(socket));
 }
 
 bool UpdateNotifier::isConnected() const
@@ -220,7 +226,8 @@ void UpdateNotifier::sendParameter(const std::string& name, const std::string& v
         return;
     Message parameter(F2::UpdateAnswer::UpdateParameterString);
     parameter.addParameter(name, F2::MVStringUtils::base64Encode(value));
-    d->sendMessage(parameter);
+    if (!d->sendMessage(parameter))
+        F2::GetLogger()->error("Updater: the update service takes no messages; parameter '{}' dropped", name);
 }
 
 void UpdateNotifier::setNeedRestart()

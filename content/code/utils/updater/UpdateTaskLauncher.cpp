@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "mv/arch/VSingletonHolder.h"
+#include "mv/io/Posix.h"
 #include "mv/utils/log/Logger.h"
 
 extern char** environ;
@@ -51,7 +52,10 @@ bool UpdateTaskLauncher::launch(const std::string& path)
     std::string program = path;
     char* const argv[] = {program.data(), nullptr};
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, environ);
+    // Only the standard descriptors reach the task: the log file, sockets and pipes of the
+    // client stay ours.
+    F2::io::posix::SpawnFileActions actions;
+    const int error = ::posix_spawn(&pid, program.c_str(), actions.closeTheRest(), &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         GetLogger()->error("Updater: can't start the update task '{}': {}", path, std::strerror(error));

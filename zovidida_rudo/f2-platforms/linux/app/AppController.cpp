@@ -84,6 +84,16 @@ AppController::~AppController()
 
 int AppController::run(int argc, char** argv)
 {
+    // One client per data folder: a second start brings the running one forward and ends.
+    const std::string dataFolder = AppCoreLinux::defaultDataPath();
+    InstanceClaim claim = ClaimDataFolder(dataFolder);
+    if (claim.otherRunning) {
+        ActivateRunningClient();
+        return 0;
+    }
+    m_instanceLock = std::move(claim.lock);
+    // Saves killed midway left their temporaries; no save of ours runs yet.
+    io::File::removeSaveTemporaries(dataFolder);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Can't start the window system: %s\n", SDL_GetError());
         return 1;
@@ -148,10 +158,9 @@ bool AppController::initApp()
     const auto screenList = screens();
     const StartupWindow placement = ComputeStartupWindow(m_cfg, m_rectFromCommandLine, screenList);
     m_setFullScreen = placement.fullScreen;
-    const ScreenFrame screen = screenList.empty() ? ScreenFrame{} : screenList[std::size_t(placement.screen)];
-    // Stored y counts upwards from the screen's bottom edge; the window system's counts down.
-    const int left = static_cast<int>(screen.x) + placement.x;
-    const int top = static_cast<int>(screen.y + screen.height) - placement.y - placement.height;
+    if (placement.configRefused)
+        StoreStartupWindow(m_cfg, placement);
+    const auto [left, top] = WindowSystemOrigin(placement, screenList);
 
     std::string title = kAppName;
     if (io::File::isExists(m_core->getAppPath() + "version"))
@@ -237,9 +246,25 @@ void AppController::openMessagePort()
 {
     // Push notifications from the tray notifier arrive here; their handling belongs to the
     // model layer, which is not part of this program yet, so they are only logged.
-    m_messagePort = MessagePort::open(MessagePort::ClientPortName, [](std::int32_t id, const std::string& data) {
+    // Handled on the port's own thread: messages are only logged, and an activation only hands
+    // work to the main thread, so neither waits for a frame (none may run while the window is
+    // hidden, which is when an activation matters most).
+    MessagePort::Options options;
+    options.dispatcher = [](std::function<void()> work) { work(); };
+    m_messagePort = MessagePort::open(MessagePort::ClientPortName, [this](std::int32_t id, const std::string& data) {
         GetLogger()->info("Message port: message {} ({} bytes)", id, data.size());
-    });
+        // A second client started on this data folder: this one comes forward instead.
+        if (id == ActivateMessageId && data == ActivateMessage) {
+            GetLogger()->error("A second client started on this data folder; this one comes forward");
+            postToMainThread([this] {
+                if (!m_window)
+                    return;
+                SDL_ShowWindow(m_window);
+                SDL_RestoreWindow(m_window);
+                SDL_RaiseWindow(m_window);
+            });
+        }
+    }, options);
     if (!m_messagePort)
         GetLogger()->error("Can't open the message port '{}'", MessagePort::ClientPortName);
 }

@@ -11,6 +11,7 @@
 
 #include "f2-platforms/linux/app/AppView.h"
 #include "f2-platforms/linux/app/KeyTable.h"
+#include "f2-platforms/linux/app/SingleInstance.h"
 #include "f2-platforms/linux/app/WindowGeometry.h"
 #include "f2/core/Signal.h"
 #include "mv/utils/MVConfiguration.h"
@@ -89,6 +90,8 @@ private:
     std::mutex m_mainWorkMutex;
     std::deque<std::function<void()>> m_mainWork;
     std::unique_ptr<MessagePort> m_messagePort;
+    // This client's hold on its data folder, for as long as it runs.
+    std::unique_ptr<InstanceLock> m_instanceLock;
     long long m_userId = 0;
 
     // Test switches: quit after so many frames, and where to write the window's pixels then.

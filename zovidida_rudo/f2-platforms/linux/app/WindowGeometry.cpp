@@ -1,7 +1,10 @@
 #include "f2-platforms/linux/app/WindowGeometry.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace F2::shell {
 
@@ -21,46 +24,111 @@ std::vector<std::string> splitAt(const std::string& text, char separator)
     return pieces;
 }
 
+// A number of any size: saturates at the ends of the 64-bit range; no number reads as 0.
+std::int64_t toInt64(const std::string& text)
+{
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<std::int64_t>(value);
+}
+
+std::int64_t stored(const MVConfiguration& cfg, const char* key)
+{
+    std::string text;
+    cfg.get(key, text);
+    return toInt64(text);
+}
+
 } // namespace
 
 StartupWindow ComputeStartupWindow(const MVConfiguration& cfg, const std::string& rectOption,
                                    const std::vector<ScreenFrame>& screens)
 {
     StartupWindow result;
-    int w = 0, h = 0, x = 0, y = 0;
+    // Everything is worked out in 64 bits and clamped before it narrows: stored or typed
+    // values may be anywhere in (or beyond) the range of int.
+    std::int64_t w = 0, h = 0, x = 0, y = 0;
+    bool hasX = false, hasY = false;
     const auto pieces = rectOption.empty() ? std::vector<std::string>{} : splitAt(rectOption, ',');
     const bool fromOption = pieces.size() == 4;
     if (fromOption) {
-        x = std::atoi(pieces[0].c_str());
-        y = std::atoi(pieces[1].c_str());
-        w = std::atoi(pieces[2].c_str());
-        h = std::atoi(pieces[3].c_str());
+        x = toInt64(pieces[0]);
+        y = toInt64(pieces[1]);
+        w = toInt64(pieces[2]);
+        h = toInt64(pieces[3]);
+        hasX = hasY = true;
     } else {
-        cfg.get(Param::WINDOW_WIDTH, w, 0);
-        cfg.get(Param::WINDOW_HEIGHT, h, 0);
-        cfg.get(Param::WINDOW_X, x, 0);
-        cfg.get(Param::WINDOW_Y, y, 0);
+        w = stored(cfg, Param::WINDOW_WIDTH);
+        h = stored(cfg, Param::WINDOW_HEIGHT);
+        x = stored(cfg, Param::WINDOW_X);
+        y = stored(cfg, Param::WINDOW_Y);
+        hasX = cfg.hasValue(Param::WINDOW_X);
+        hasY = cfg.hasValue(Param::WINDOW_Y);
     }
-    int screen = 0;
-    cfg.get(Param::WINDOW_SCREEN_ID, screen);
+    const std::int64_t screenId = stored(cfg, Param::WINDOW_SCREEN_ID);
     cfg.get(Param::WINDOW_FULLSCREEN, result.fullScreen);
 
-    const int count = static_cast<int>(screens.size());
-    screen = std::max(0, std::min(screen, count - 1));
-    const double sw = count > 0 ? screens[static_cast<std::size_t>(screen)].width : 0.0;
-    const double sh = count > 0 ? screens[static_cast<std::size_t>(screen)].height : 0.0;
+    const auto count = static_cast<std::int64_t>(screens.size());
+    const std::int64_t screen = std::clamp<std::int64_t>(screenId, 0, std::max<std::int64_t>(count - 1, 0));
+    const ScreenFrame frame = screenFrame(screens, static_cast<int>(screen));
+    const auto sw = std::max<std::int64_t>(static_cast<std::int64_t>(frame.width), 1);
+    const auto sh = std::max<std::int64_t>(static_cast<std::int64_t>(frame.height), 1);
 
-    int width = w > 0 ? w : std::min(static_cast<int>(sw - 100), 1920);
-    width = std::min(width, static_cast<int>(sw));
-    int height = h > 0 ? h : std::min(static_cast<int>(sh - 150), 1080);
-    height = std::min(height, static_cast<int>(sh));
+    std::int64_t width = w > 0 ? w : std::min<std::int64_t>(sw - 100, 1920);
+    width = std::clamp<std::int64_t>(width, 1, sw);
+    std::int64_t height = h > 0 ? h : std::min<std::int64_t>(sh - 150, 1080);
+    height = std::clamp<std::int64_t>(height, 1, sh);
+    // The whole window lies on its screen.
+    const std::int64_t left = hasX ? std::clamp<std::int64_t>(x, 0, sw - width) : (sw - width) / 2;
+    const std::int64_t bottom = hasY ? std::clamp<std::int64_t>(y, 0, sh - height) : (sh - height) / 2;
 
-    result.screen = screen;
-    result.width = width;
-    result.height = height;
-    result.x = fromOption || cfg.hasValue(Param::WINDOW_X) ? x : static_cast<int>((sw - width) * 0.5);
-    result.y = fromOption || cfg.hasValue(Param::WINDOW_Y) ? y : static_cast<int>((sh - height) * 0.5);
+    result.screen = static_cast<int>(screen);
+    result.width = static_cast<int>(width);
+    result.height = static_cast<int>(height);
+    result.x = static_cast<int>(left);
+    result.y = static_cast<int>(bottom);
+    // Stored values the window could not keep are not written back as they were.
+    if (!fromOption) {
+        const bool keptAll = (!cfg.hasValue(Param::WINDOW_WIDTH) || w == width)
+                             && (!cfg.hasValue(Param::WINDOW_HEIGHT) || h == height) && (!hasX || x == left)
+                             && (!hasY || y == bottom)
+                             && (!cfg.hasValue(Param::WINDOW_SCREEN_ID) || screenId == screen);
+        result.configRefused = !keptAll;
+    } else {
+        result.configRefused = cfg.hasValue(Param::WINDOW_SCREEN_ID) && screenId != screen;
+    }
     return result;
+}
+
+void StoreStartupWindow(MVConfiguration& cfg, const StartupWindow& window)
+{
+    cfg.set(Param::WINDOW_X, window.x);
+    cfg.set(Param::WINDOW_Y, window.y);
+    cfg.set(Param::WINDOW_WIDTH, window.width);
+    cfg.set(Param::WINDOW_HEIGHT, window.height);
+    cfg.set(Param::WINDOW_SCREEN_ID, window.screen);
+}
+
+ScreenFrame screenFrame(const std::vector<ScreenFrame>& screens, int index)
+{
+    if (screens.empty())
+        return FallbackScreen;
+    const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(screens.size()) - 1));
+    return screens[at];
+}
+
+WindowOrigin WindowSystemOrigin(const StartupWindow& window, const std::vector<ScreenFrame>& screens)
+{
+    const ScreenFrame frame = screenFrame(screens, window.screen);
+    // Stored y counts upwards from the screen's bottom edge; the window system's counts down.
+    const std::int64_t left = static_cast<std::int64_t>(frame.x) + window.x;
+    const std::int64_t top =
+        static_cast<std::int64_t>(frame.y) + static_cast<std::int64_t>(frame.height) - window.y - window.height;
+    auto narrow = [](std::int64_t value) {
+        return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min() / 2,
+                                                         std::numeric_limits<int>::max() / 2));
+    };
+    return {narrow(left), narrow(top)};
 }
 
 void UpdateWindowConfig(MVConfiguration& cfg, double x, double y, double width, double height, int screenIndex,
@@ -69,10 +137,19 @@ void UpdateWindowConfig(MVConfiguration& cfg, double x, double y, double width, 
     if (screenIndex < 0 || static_cast<std::size_t>(screenIndex) >= screens.size())
         screenIndex = 0;
     const ScreenFrame frame = screens.empty() ? ScreenFrame{} : screens[static_cast<std::size_t>(screenIndex)];
-    cfg.set(Param::WINDOW_X, static_cast<int>(x - frame.x));
-    cfg.set(Param::WINDOW_Y, static_cast<int>(y - frame.y));
-    cfg.set(Param::WINDOW_WIDTH, static_cast<int>(width));
-    cfg.set(Param::WINDOW_HEIGHT, static_cast<int>(height));
+    // A double beyond int's range does not convert; the window system never reports one,
+    // but nothing here relies on that.
+    auto toInt = [](double value) {
+        if (!(value > std::numeric_limits<int>::min()))
+            return std::numeric_limits<int>::min();
+        if (!(value < std::numeric_limits<int>::max()))
+            return std::numeric_limits<int>::max();
+        return static_cast<int>(value);
+    };
+    cfg.set(Param::WINDOW_X, toInt(x - frame.x));
+    cfg.set(Param::WINDOW_Y, toInt(y - frame.y));
+    cfg.set(Param::WINDOW_WIDTH, toInt(width));
+    cfg.set(Param::WINDOW_HEIGHT, toInt(height));
     cfg.set(Param::WINDOW_SCREEN_ID, screenIndex);
 }
 

@@ -30,6 +30,9 @@ public:
     static const char* environmentName(Environment environment);
     // Reports leave the machine only over verified TLS.
     static bool isUploadAddress(const std::string& url);
+    // The report with a function name after each frame, looked up in the module files the
+    // report names (the handler itself writes only addresses and module offsets).
+    static std::string symbolize(const std::string& report);
     // Sends every report in the database folder to the address, removing those accepted; the
     // number sent.
     static int uploadReports(const std::string& dbPath, const std::string& url);

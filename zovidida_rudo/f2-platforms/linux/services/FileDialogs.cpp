@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mv/io/Posix.h"
 #include "mv/utils/log/Logger.h"
 
 extern char** environ;
@@ -97,10 +98,9 @@ std::optional<std::string> ZenityFileDialogs::run(const std::string& program, co
         F2::GetLogger()->error("Can't create a pipe for '{}': {}", program, std::strerror(errno));
         return std::nullopt;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    F2::io::posix::SpawnFileActions actions;
+    posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(actions.get(), pipeEnds[1], STDOUT_FILENO);
 
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -109,8 +109,7 @@ std::optional<std::string> ZenityFileDialogs::run(const std::string& program, co
     argv.push_back(nullptr);
 
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = ::posix_spawn(&child, program.c_str(), actions.closeTheRest(), nullptr, argv.data(), environ);
     ::close(pipeEnds[1]);
     if (spawned != 0) {
         ::close(pipeEnds[0]);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mv/io/Posix.h"
 #include "mv/utils/log/Logger.h"
 
 extern char** environ;
@@ -118,7 +119,8 @@ int Relaunch::start(const std::vector<std::string>& arguments)
     // Its own session, so the tool outlives us and our terminal.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    F2::io::posix::SpawnFileActions actions;
+    const int spawned = ::posix_spawn(&child, argv[0], actions.closeTheRest(), &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         F2::GetLogger()->error("Can't start '{}': {}", arguments.front(), std::strerror(spawned));

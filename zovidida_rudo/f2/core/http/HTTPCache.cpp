@@ -25,6 +25,25 @@ using TimePoint = HTTPCache::TimePoint;
 constexpr TimePoint kLatest{std::chrono::microseconds(std::numeric_limits<int64_t>::max())};
 constexpr unsigned kIndexPermissions = 0600;
 
+// The names the cache gives files in its folder: a body ("<digest>") or a download in
+// progress ("<digest>.part<n>"), the digest being 32 letters of the MD5-to-letters form.
+bool isCacheFileName(const std::string& name)
+{
+    constexpr std::size_t kDigestLength = 32;
+    if (name.size() < kDigestLength)
+        return false;
+    for (std::size_t i = 0; i < kDigestLength; ++i) {
+        if (std::string_view("abcdefjklnrtvwyz").find(name[i]) == std::string_view::npos)
+            return false;
+    }
+    if (name.size() == kDigestLength)
+        return true;
+    const std::string_view rest(name.data() + kDigestLength, name.size() - kDigestLength);
+    if (rest.size() <= 5 || rest.substr(0, 5) != ".part")
+        return false;
+    return std::all_of(rest.begin() + 5, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 TimePoint nowMicros()
 {
     return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
@@ -132,8 +151,13 @@ HTTPCache::HTTPCache(std::string rootPath)
     , m_indexPath(m_root + "HTTPCacheControl.json")
 {
     std::lock_guard lock(m_mutex);
-    if (!io::Directory::isExists(m_storage))
-        io::Directory::createDirectories(m_storage);
+    // A folder that is a link, or not ours, may lead anywhere: the cache stays off rather
+    // than list or delete files there.
+    m_usable = io::Directory::makePrivate(m_storage);
+    if (!m_usable) {
+        F2::GetLogger()->error("HTTP cache is off: its folder '{}' is refused", m_storage);
+        return;
+    }
     load();
     purgeInvalid();
     save();
@@ -156,6 +180,7 @@ bool HTTPCache::isOwnFile(const CacheItem& item) const
 
 void HTTPCache::resetDirectory()
 {
+    // Only an empty folder goes (rmdir), so nothing is deleted here.
     if (io::Directory::remove(m_storage))
         io::Directory::make(m_storage);
 }
@@ -199,7 +224,8 @@ void HTTPCache::purgeInvalid()
         return !io::File::isExists(item.file) || static_cast<uint64_t>(io::File::size(item.file)) != item.size;
     });
     for (const std::string& name : io::Directory::list(m_storage)) {
-        if (name == "." || name == "..")
+        // Files of any other name are not the cache's to delete.
+        if (!isCacheFileName(name))
             continue;
         const bool named = std::any_of(m_items.begin(), m_items.end(),
                                        [&name](const CacheItem& item) { return io::Path::fileName(item.file) == name; });
@@ -336,7 +362,7 @@ bool HTTPCache::readFreshness(const HeaderList& headers, TimePoint now, CacheIte
 
 void HTTPCache::addItemToCache(const URL& url, const std::string& filePath, const HeaderList& responseHeaders)
 {
-    if (!io::File::isExists(filePath))
+    if (!m_usable || !io::File::isExists(filePath))
         return;
     CacheItem fresh;
     fresh.url = url.getURI();
@@ -365,7 +391,7 @@ void HTTPCache::addItemToCache(const URL& url, const std::string& filePath, cons
 bool HTTPCache::commitDownload(const URL& url, const std::string& temporaryPath, const HeaderList& responseHeaders)
 {
     CacheItem probe;
-    const bool storable = readFreshness(responseHeaders, nowMicros(), probe);
+    const bool storable = m_usable && readFreshness(responseHeaders, nowMicros(), probe);
     const std::string target = getPreferredCacheLocation(url);
     if (!storable || !io::File::rename(temporaryPath, target)) {
         io::File::remove(temporaryPath);

@@ -19,7 +19,9 @@ namespace F2::core::http {
 //
 // Body files are named by a digest of the URL and live directly in the cache directory; an
 // index element naming any other file is dropped when the index is read, so a damaged index
-// can never make the cache read or delete files elsewhere.
+// can never make the cache read or delete files elsewhere. A storage folder that is a symbolic
+// link or not the user's own turns the cache off, and only files of the cache's own name
+// form are ever deleted from it.
 class HTTPCache {
 public:
     using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
@@ -100,6 +102,9 @@ private:
     std::string m_indexPath;
     std::mutex m_mutex;
     std::vector<CacheItem> m_items;
+    // False when the storage folder was refused (a link, or not this user's): nothing is
+    // read, stored or deleted then.
+    bool m_usable = false;
 };
 
 } // namespace F2::core::http

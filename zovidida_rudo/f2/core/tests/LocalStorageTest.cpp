@@ -3,14 +3,39 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "f2/core/LocalStorage.h"
 #include "f2/json/JsonSerialization.h"
 #include "mv/io/Directory.h"
 #include "mv/io/File.h"
+#include "mv/utils/log/Logger.h"
 
 namespace F2 {
 namespace {
+
+// Counts lines logged after it was made (the logger keeps the last 32 lines in memory).
+class LogWatch {
+public:
+    LogWatch() : m_marker("local-storage-log-watch-" + std::to_string(++counter())) { GetLogger()->info("{}", m_marker); }
+    int count(const std::string& part) const
+    {
+        const std::string text = GetLastLoggedMessages();
+        auto at = text.rfind(m_marker);
+        int found = 0;
+        while (at != std::string::npos && (at = text.find(part, at + 1)) != std::string::npos)
+            ++found;
+        return found;
+    }
+
+private:
+    static int& counter()
+    {
+        static int value = 0;
+        return value;
+    }
+    std::string m_marker;
+};
 
 class LocalStorageTest : public ::testing::Test {
 protected:
@@ -105,21 +130,116 @@ TEST_F(LocalStorageTest, AccessorsAndDirtyFlag)
     EXPECT_EQ(read(), "{}");
 }
 
-TEST_F(LocalStorageTest, StaysDirtyUntilASaveSucceeds)
+TEST_F(LocalStorageTest, StaysDirtyUntilASaveSucceedsAndBacksOffMeanwhile)
 {
     // A folder in the file's place makes every save fail, even for root.
     std::filesystem::create_directory(m_path);
-    LocalStorage storage(m_path);
+    std::int64_t now = 5000;
+    LocalStorage storage(m_path, [&now] { return now; });
     storage.set("key", "value");
-    storage.sync();
-    EXPECT_TRUE(storage.isDirty());
-    storage.sync();
+
+    auto attemptsOver = [&](std::int64_t milliseconds) {
+        LogWatch log;
+        for (std::int64_t t = 0; t < milliseconds; t += 100) {
+            storage.sync();
+            now += 100;
+        }
+        return log.count("Unable to save file");
+    };
+    // One attempt, then waits of 1, 2, 4, ... s up to a minute: one log line per wait.
+    EXPECT_EQ(attemptsOver(950), 1);
+    EXPECT_EQ(attemptsOver(100), 1);
+    EXPECT_EQ(attemptsOver(1950), 1);
+    EXPECT_EQ(attemptsOver(10 * 60 * 1000), 13); // 4, 8, 16 and 32 s, then a minute apart
     EXPECT_TRUE(storage.isDirty());
 
     std::filesystem::remove_all(m_path);
+    now += 60000;
     storage.sync();
     EXPECT_FALSE(storage.isDirty());
     EXPECT_EQ(LocalStorage(m_path).get("key", ""), "value");
+
+    // A later failure starts again from the shortest wait.
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directory(m_path);
+    storage.set("key", "other");
+    EXPECT_EQ(attemptsOver(1050), 2);
+}
+
+TEST_F(LocalStorageTest, DestructionSavesDespiteABackOff)
+{
+    std::int64_t now = 0;
+    {
+        std::filesystem::create_directory(m_path);
+        LocalStorage storage(m_path, [&now] { return now; });
+        storage.set("key", "value");
+        storage.sync();
+        EXPECT_TRUE(storage.isDirty());
+        std::filesystem::remove_all(m_path);
+    }
+    EXPECT_EQ(LocalStorage(m_path).get("key", ""), "value");
+}
+
+// What is written must read back, and a file that cannot be read is kept aside with one
+// error line instead of being overwritten by the next save.
+TEST_F(LocalStorageTest, NothingIsLostToABadKeyOrAnUnreadableFile)
+{
+    const std::string replacement = "\xef\xbf\xbd";
+    // Each byte of the encoded surrogate is an ill-formed sequence of its own.
+    const std::string repairedKey = replacement + replacement + replacement;
+    // The fuzzer's find: a lone surrogate escape reads to bytes that are not UTF-8.
+    write(R"({"\udddd":"","LimitFPS":"off"})");
+    {
+        LocalStorage storage(m_path);
+        EXPECT_EQ(storage.get("LimitFPS", ""), "off");
+        EXPECT_TRUE(storage.hasKey(repairedKey));
+        storage.set("Multisampling", "on");
+    }
+    {
+        LocalStorage again(m_path);
+        EXPECT_EQ(again.get("LimitFPS", ""), "off");
+        EXPECT_EQ(again.get("Multisampling", ""), "on");
+        EXPECT_TRUE(again.hasKey(repairedKey));
+    }
+
+    // A value that is not UTF-8 handed to set() is written repaired.
+    {
+        LocalStorage storage(m_path);
+        storage.set("bad", "a\xff\xc3" "b\xed\xa0\x80");
+    }
+    EXPECT_EQ(LocalStorage(m_path).get("bad", ""), "a" + replacement + replacement + "b" + replacement + replacement + replacement);
+    EXPECT_EQ(LocalStorage(m_path).get("LimitFPS", ""), "off");
+
+    const struct {
+        const char* name;
+        std::string text;
+    } unreadable[] = {
+        {"truncated", R"({"LimitFPS":"off","Multisa)"},
+        {"stray trailing byte", std::string(R"({"LimitFPS":"off"})") + "x"},
+        {"raw byte that is not UTF-8", "{\"LimitFPS\":\"o\xff\"}"},
+        {"not an object", "[\"LimitFPS\"]"},
+    };
+    for (const auto& c : unreadable) {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directory(m_dir);
+        write(c.text);
+        LogWatch log;
+        {
+            LocalStorage storage(m_path);
+            EXPECT_FALSE(storage.hasKey("LimitFPS")) << c.name;
+            storage.set("new", "1");
+        }
+        EXPECT_EQ(log.count("is unreadable; kept as"), 1) << c.name;
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("localstorage.bad-", 0) == 0)
+                aside.push_back(name);
+        }
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_EQ(io::File::load(m_dir + "/" + aside[0]).toStdString(), c.text) << c.name;
+        EXPECT_EQ(read(), R"({"new":"1"})") << c.name;
+    }
 }
 
 TEST_F(LocalStorageTest, DestructionSavesPendingChanges)

@@ -98,6 +98,45 @@ TEST(FormatStringContextTest, BoundItemReadsItsRow)
     EXPECT_TRUE(context.getValue(1UL).isEmpty());
 }
 
+// Binding an item drops the earlier values for good, and any later addValue drops the binding:
+// neither the old named value nor the item's roles come back, whichever form added the value.
+TEST(FormatStringContextTest, AddingAValueAfterABindingLeavesOnlyTheNewValue)
+{
+    Table table;
+    const struct {
+        const char* form;
+        void (*add)(FormatStringContext&);
+        long long position; // where the new value lands; -1: under the name "n"
+    } cases[] = {
+        {"positional", [](FormatStringContext& c) { c.addValue(ModelValue(5)); }, 0},
+        {"named", [](FormatStringContext& c) { c.addValue(std::string("n"), ModelValue(5)); }, -1},
+        {"at an index", [](FormatStringContext& c) { c.addValue(2, ModelValue(5)); }, 2},
+    };
+    for (const auto& c : cases) {
+        FormatStringContext context;
+        context.addValue(std::string("x"), ModelValue(1));
+        context.addValue(ModelValue(1));
+        context.setModelIndex(table.index(2, 1));
+        ASSERT_EQ(context.getValue("edit").getAsString(""), "edit@2,1") << c.form;
+        c.add(context);
+        EXPECT_TRUE(context.getValue("x").isEmpty()) << c.form;
+        EXPECT_TRUE(context.getValue("edit").isEmpty()) << c.form;
+        EXPECT_TRUE(context.getValue("[3]").isEmpty()) << c.form;
+        if (c.position < 0) {
+            EXPECT_EQ(context.getValue("n").getInt32(0), 5) << c.form;
+            EXPECT_TRUE(context.getValue(0UL).isEmpty()) << c.form;
+        } else {
+            EXPECT_EQ(context.getValue(static_cast<unsigned long>(c.position)).getInt32(0), 5) << c.form;
+            for (unsigned long i = 0; i < static_cast<unsigned long>(c.position); ++i)
+                EXPECT_TRUE(context.getValue(i).isEmpty()) << c.form << " " << i;
+        }
+        // Another value later still does not bring the item back.
+        context.addValue(ModelValue(7));
+        EXPECT_TRUE(context.getValue("edit").isEmpty()) << c.form;
+        EXPECT_TRUE(context.getValue("x").isEmpty()) << c.form;
+    }
+}
+
 TEST(FormatStringContextTest, LocaleCurrencyAndOffsetDefaults)
 {
     const std::string saved = GetProcessLocaleCode();

@@ -1,7 +1,12 @@
 #include "f2/l10n/FormatString.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -262,16 +267,60 @@ TEST_F(FormatTest, PluralBranchesSeeAFreshContextButOuterValues)
     EXPECT_EQ(std::string(inSelect), "<money Default 2 [EUR]>");
 }
 
+// The German locale for the whole C library: the system's, or one built into a temporary
+// folder when none is installed.
+class GermanLocale {
+public:
+    GermanLocale()
+    {
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        m_saved = previous ? previous : "C";
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            return;
+        char pattern[] = "/tmp/format-locale-XXXXXX";
+        if (!::mkdtemp(pattern))
+            return;
+        m_folder = pattern;
+        const std::string command = "localedef -i de_DE -f UTF-8 " + m_folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return;
+        ::setenv("LOCPATH", m_folder.c_str(), 1);
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+    }
+    ~GermanLocale()
+    {
+        std::setlocale(LC_ALL, m_saved.c_str());
+        if (!m_folder.empty()) {
+            ::unsetenv("LOCPATH");
+            std::error_code ignored;
+            std::filesystem::remove_all(m_folder, ignored);
+        }
+    }
+    // A decimal comma and a point for thousands, as the German locale has them.
+    bool active() const
+    {
+        const std::lconv* conventions = std::localeconv();
+        return conventions->decimal_point == std::string(",") && conventions->thousands_sep == std::string(".");
+    }
+
+private:
+    std::string m_saved;
+    std::string m_folder;
+};
+
 TEST_F(FormatTest, StandardFormattersIgnoreTheCLocale)
 {
     details::SetArgumentFormatters(nullptr);
-    const char* saved = std::setlocale(LC_ALL, nullptr);
-    const std::string savedLocale = saved ? saved : "C";
+    GermanLocale german;
+    if (!german.active())
+        GTEST_SKIP() << "no German locale available, and localedef could not build one";
+    // The trap is real: the C library itself now writes a decimal comma.
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5");
     // Whatever the C locale says, output keeps "." and no grouping, and dates are the "C" ones.
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
     EXPECT_EQ(format("{0,number} {0,money,integer} {0,number,integer} {1,date} {1,time}", 1234.5, 3),
               "1234.5 1234.50 1234 01/01/70 00:00:03");
-    std::setlocale(LC_ALL, savedLocale.c_str());
 }
 
 } // namespace

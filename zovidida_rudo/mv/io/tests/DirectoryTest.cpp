@@ -210,6 +210,42 @@ TEST_F(DirectoryTest, DeleteIfExists)
     EXPECT_FALSE(Directory::deleteIfExists(dir / "tree"));
 }
 
+// A link to an outside folder, met where a folder is deleted, emptied or copied over, goes
+// as a link: the outside folder and its file survive.
+TEST_F(DirectoryTest, LinksToOutsideFoldersAreNeverEntered)
+{
+    mkdir("outside");
+    writeFile(dir / "outside/precious", "keep me");
+    auto outsideIntact = [&] { return readFile(dir / "outside/precious") == "keep me"; };
+
+    symlink(dir / "outside", "linked");
+    EXPECT_FALSE(Directory::cleanup(dir / "linked", ""));
+    EXPECT_TRUE(outsideIntact());
+    EXPECT_TRUE(Directory::deleteIfExists(dir / "linked"));
+    EXPECT_FALSE(File::isSymLink(dir / "linked"));
+    EXPECT_TRUE(outsideIntact());
+
+    // Copy: the source has a file where the target has a link to the outside folder, and
+    // another file where the target has a link to the outside file.
+    mkdir("src");
+    writeFile(dir / "src/item", "new");
+    writeFile(dir / "src/other", "new");
+    mkdir("dst");
+    symlink(dir / "outside", "dst/item");
+    symlink(dir / "outside/precious", "dst/other");
+    EXPECT_TRUE(Directory::copy(dir / "src", dir / "dst", false));
+    EXPECT_TRUE(outsideIntact());
+    EXPECT_EQ(readFile(dir / "dst/item"), "new");
+    EXPECT_EQ(readFile(dir / "dst/other"), "new");
+
+    // Inside a tree being deleted the same holds.
+    mkdir("tree");
+    symlink(dir / "outside", "tree/inner");
+    EXPECT_TRUE(Directory::deleteIfExists(dir / "tree"));
+    EXPECT_FALSE(Directory::isExists(dir / "tree"));
+    EXPECT_TRUE(outsideIntact());
+}
+
 TEST(DirectoryText, TrimmedAndUncPaths)
 {
     EXPECT_EQ(trimmed(" \t a b \r\n"), "a b");

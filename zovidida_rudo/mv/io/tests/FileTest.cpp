@@ -1,9 +1,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -239,4 +243,56 @@ TEST_F(FileTest, InsistentRemovalAndCopy)
     writeFile(dir / "from", "data");
     EXPECT_TRUE(File::forceCopyFile(dir / "from", dir / "to", 0, std::chrono::milliseconds(0)));
     EXPECT_EQ(readFile(dir / "to"), "data");
+}
+
+// A save killed midway leaves its temporary file beside the target; removeSaveTemporaries
+// takes exactly those away and nothing else.
+TEST_F(FileTest, TemporariesOfKilledSavesAreRemoved)
+{
+    const std::string target = dir / "localstorage";
+    const std::string big(4 << 20, 's');
+    bool leftOne = false;
+    for (int attempt = 0; attempt < 100 && !leftOne; ++attempt) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                File::save(target, big.data(), static_cast<std::int64_t>(big.size()));
+        }
+        // Kill it while a temporary is there.
+        for (int wait = 0; wait < 20000; ++wait) {
+            bool temporary = false;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                temporary = temporary || entry.path().filename().string().rfind(".localstorage.", 0) == 0;
+            if (temporary)
+                break;
+            ::usleep(100);
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            leftOne = leftOne || entry.path().filename().string().rfind(".localstorage.", 0) == 0;
+    }
+    ASSERT_TRUE(leftOne) << "no kill landed during a save";
+
+    // Names that only look alike stay.
+    const std::vector<std::string> others = {"localstorage", ".localstorage", ".localstorage.tmp",
+                                             ".x.abc.tmp", ".x.abcdefgh.tmpx", "x.abcdefgh.tmp",
+                                             ".x.abcd-fgh.tmp", "desktop.cfg"};
+    for (const auto& name : others)
+        writeFile(dir / name, "keep");
+    writeFile(dir / ".desktop.cfg.Ab3dE9xZ.tmp", "stale");
+    ::symlink((dir / "desktop.cfg").c_str(), (dir / ".link.Ab3dE9xZ.tmp").c_str());
+
+    EXPECT_GE(File::removeSaveTemporaries(dir.path()), 2);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = others;
+    expected.push_back(".link.Ab3dE9xZ.tmp"); // a link is not a save's temporary
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readFile(dir / "desktop.cfg"), "keep");
 }

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +55,39 @@ protected:
     size_t sinkCount = 0;
 };
 
+// The close-on-exec flag of every descriptor of this process open on path, one per descriptor.
+std::vector<bool> closeOnExecOf(const std::string& path)
+{
+    std::vector<bool> flags;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (error || target != path)
+            continue;
+        const int fd = std::stoi(entry.path().filename().string());
+        flags.push_back((::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0);
+    }
+    return flags;
+}
+
 } // namespace
+
+TEST_F(LogFileTest, TheFileIsClosedInProgramsThisOneStarts)
+{
+    const auto path = dir + "/log.txt";
+    F2::SetLogFilePath(path);
+    EXPECT_EQ(closeOnExecOf(path), std::vector<bool>{true});
+
+    // So is the new file a rotation opens.
+    F2::SetLogLevel(spdlog::level::trace);
+    F2::GetWrapper()->sinks.front()->set_level(spdlog::level::off); // keep the console quiet
+    const std::string payload(1000, 'r');
+    for (int i = 0; i < 1100; ++i)
+        F2::GetLogger()->trace("{} {}", i, payload);
+    F2::SetLogLevel(spdlog::level::err);
+    ASSERT_TRUE(exists(dir + "/log.1.txt"));
+    EXPECT_EQ(closeOnExecOf(path), std::vector<bool>{true});
+}
 
 TEST_F(LogFileTest, NewFileStartsWithTheFirstMessage)
 {

@@ -1,5 +1,11 @@
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -336,4 +342,62 @@ TEST_F(UpdateLinkTest, NotifierWithoutConnection)
     EXPECT_EQ(service.waitFor("hello").parameter("user-id"), "0");
     ASSERT_TRUE(service.send(Message("update-ready")));
     ASSERT_TRUE(frameUntil([&] { return notifier.isReadyToUpdate(); }));
+}
+
+// The task gets only the standard descriptors: a descriptor the client opened without
+// close-on-exec (as libraries do) does not reach it.
+TEST_F(UpdateLinkTest, TheTaskInheritsNoDescriptorsAboveTwo)
+{
+    auto& launcher = F2::UpdateTaskLauncher::instance();
+    ASSERT_TRUE(frameUntil([&] { return !launcher.isRunning(); }));
+    const int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GT(leaky, 2);
+    // The shell looks at its own descriptors with no redirection in force (a redirection
+    // would keep a saved copy of stdout open); its hold on the script is its own.
+    writeTask("d=$(dirname \"$0\")\nn=0\nwhile [ $n -le 255 ]; do\n"
+              "  if [ -e /proc/$$/fd/$n ]; then t=$(readlink /proc/$$/fd/$n); echo \"$n -> $t\" >> \"$d/fds.part\"; fi\n"
+              "  n=$((n+1))\ndone\nmv \"$d/fds.part\" \"$d/fds\"");
+    const std::string task = macos + "/KestrelUpdateTask";
+    ASSERT_TRUE(launcher.launch(task));
+    ::close(leaky);
+    ASSERT_TRUE(frameUntil([&] { return !launcher.isRunning(); }));
+
+    std::ifstream in(macos + "/fds");
+    ASSERT_TRUE(in.good());
+    int listed = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto arrow = line.find(" -> ");
+        if (arrow == std::string::npos)
+            continue;
+        const int fd = std::stoi(line.substr(0, arrow));
+        const std::string target = line.substr(arrow + 4);
+        ++listed;
+        if (fd > 2) {
+            EXPECT_EQ(target, std::filesystem::canonical(task).string()) << line;
+        }
+    }
+    EXPECT_GE(listed, 1);
+}
+
+// A service that stops reading costs a sender a short wait and a log line, not ten seconds.
+TEST_F(UpdateLinkTest, ASendToAServiceThatStoppedReadingIsDroppedSoon)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    auto socket = std::make_shared<F2::io::LocalSocket>();
+    ASSERT_TRUE(socket->setHandle(ends[0]));
+    UpdateNotifier notifier(nullptr);
+    notifier.setSocket(socket);
+    ASSERT_TRUE(notifier.isConnected());
+
+    const std::string value(64 * 1024, 'v');
+    const auto start = std::chrono::steady_clock::now();
+    // Enough to fill any socket buffer several times over.
+    for (int i = 0; i < 64; ++i)
+        notifier.sendParameter("parameter", value);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_NE(F2::GetLastLoggedMessages().find("parameter 'parameter' dropped"), std::string::npos);
+    notifier.disconnect();
+    ::close(ends[1]);
 }

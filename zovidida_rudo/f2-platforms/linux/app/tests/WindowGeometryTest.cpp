@@ -47,6 +47,68 @@ TEST(WindowGeometry, StartupRectangle)
     }
 }
 
+// Whatever desktop.cfg or -rect hold, the window lies on a screen, nothing overflows on the
+// way, and refused stored values are replaced by the ones used before the file is written.
+TEST(WindowGeometry, AnyValueGivesAWindowOnAScreen)
+{
+    const std::vector<ScreenFrame> two = {{0, 0, 1440, 900}, {1440, -200, 1920, 1080}};
+    const std::vector<std::string> values = {"-2147483648", "2147483647", "99999999999", "-99999999999",
+                                             "-5", "7", "", "x"};
+    struct Source {
+        std::string cfg;
+        std::string rect;
+    };
+    std::vector<Source> sources;
+    for (const auto& v : values) {
+        for (const char* key : {"window_x", "window_y", "window_width", "window_height", "window_screen_id"})
+            sources.push_back({std::string(key) + " > " + v + "\n", ""});
+        sources.push_back({"window_x > " + v + "\nwindow_y > " + v + "\nwindow_width > " + v + "\nwindow_height > " + v
+                               + "\nwindow_screen_id > " + v + "\n",
+                           ""});
+        sources.push_back({"", "0," + v + ",800,600"});
+        sources.push_back({"", v + ",0," + v + "," + v});
+    }
+    sources.push_back({"", "0,-2147483648,800,600"});
+    for (const auto& screens : {two, std::vector<ScreenFrame>{}}) {
+        for (const auto& source : sources) {
+            const std::string name = source.cfg + "|" + source.rect + "|" + std::to_string(screens.size());
+            MVConfiguration cfg = configFrom(source.cfg);
+            const auto w = ComputeStartupWindow(cfg, source.rect, screens);
+            const ScreenFrame frame = screenFrame(screens, w.screen);
+            ASSERT_GE(w.screen, 0) << name;
+            ASSERT_LT(w.screen, std::max<int>(1, static_cast<int>(screens.size()))) << name;
+            EXPECT_GT(w.width, 0) << name;
+            EXPECT_GT(w.height, 0) << name;
+            EXPECT_GE(w.x, 0) << name;
+            EXPECT_GE(w.y, 0) << name;
+            EXPECT_LE(w.x + w.width, frame.width) << name;
+            EXPECT_LE(w.y + w.height, frame.height) << name;
+
+            const auto origin = WindowSystemOrigin(w, screens);
+            EXPECT_GE(origin.left, frame.x) << name;
+            EXPECT_GE(origin.top, frame.y) << name;
+            EXPECT_LE(origin.left + w.width, frame.x + frame.width) << name;
+            EXPECT_LE(origin.top + w.height, frame.y + frame.height) << name;
+
+            if (w.configRefused)
+                StoreStartupWindow(cfg, w);
+            ComposeWindowConfig(cfg);
+            for (const char* refused : {"2147483647", "2147483648", "99999999999"})
+                EXPECT_EQ(cfg.getOutput().find(refused), std::string::npos) << name << "\n" << cfg.getOutput();
+            // What is written reads back to the same window.
+            const auto again = ComputeStartupWindow(configFrom(cfg.getOutput()), "", screens);
+            if (source.rect.empty()) {
+                EXPECT_FALSE(again.configRefused) << name;
+                EXPECT_EQ(again.x, w.x) << name;
+                EXPECT_EQ(again.y, w.y) << name;
+                EXPECT_EQ(again.width, w.width) << name;
+                EXPECT_EQ(again.height, w.height) << name;
+                EXPECT_EQ(again.screen, w.screen) << name;
+            }
+        }
+    }
+}
+
 TEST(WindowGeometry, ConfigurationFileRoundTrips)
 {
     const std::vector<ScreenFrame> screens = {{0, 0, 1440, 900}, {1440, 0, 1920, 1080}};

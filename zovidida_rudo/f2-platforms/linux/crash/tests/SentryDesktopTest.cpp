@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "f2-platforms/linux/crash/SentryDesktop.h"
@@ -46,13 +48,32 @@ std::vector<std::filesystem::path> reports(const std::string& folder)
     return found;
 }
 
+// A real fault without undefined behaviour: a store to a page mapped without access.
 __attribute__((noinline)) void crashHere(int signal)
 {
     if (signal == SIGSEGV) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page != MAP_FAILED)
+            *static_cast<volatile int*>(page) = 1;
     }
     ::raise(signal);
+}
+
+// Recursion with a frame the compiler cannot drop, until the thread's stack runs out.
+__attribute__((noinline)) int overflow(int depth)
+{
+    volatile int guard = depth;
+    if (guard < 0)
+        return 0;
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return overflow(depth + 1) + frame[0];
+}
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -90,15 +111,51 @@ TEST(SentryDesktop, ChildCrashWritesPrivateReportWithStack)
         ASSERT_EQ(::stat(found[0].c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-        std::ifstream in(found[0]);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string text = readAll(found[0]);
         EXPECT_NE(text.find("version: 1.2.3\n"), std::string::npos) << text;
         EXPECT_NE(text.find("environment: integration\n"), std::string::npos) << text;
         EXPECT_NE(text.find("signal: " + std::to_string(signal) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nmodules:\nm0 0x"), std::string::npos) << text;
         EXPECT_NE(text.find("frames:\n#0 0x"), std::string::npos) << text;
+        // The handler writes no names; they are looked up when the report is read.
+        EXPECT_EQ(text.find("ChildCrashWritesPrivateReportWithStack"), std::string::npos) << text;
+        const std::string named = F2::SentryDesktop::symbolize(text);
         // Named frames prove the walk went past the handler into the crashing code.
-        EXPECT_NE(text.find("ChildCrashWritesPrivateReportWithStack"), std::string::npos) << text;
+        EXPECT_NE(named.find("ChildCrashWritesPrivateReportWithStack"), std::string::npos) << named;
+        if (signal == SIGSEGV) { // the raising calls end in a tail call to raise
+            EXPECT_NE(named.find("crashHere"), std::string::npos) << named;
+        }
     }
+}
+
+// A stack overflow on a thread other than the one that armed reporting still leaves exactly
+// one report: every thread started afterwards has an alternate signal stack.
+TEST(SentryDesktop, StackOverflowOnASecondThreadLeavesOneReport)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string db = folder.path() + "/";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        F2::SentryDesktop sentry;
+        sentry.setDbPath(db);
+        sentry.setAppVersion("1.2.3");
+        if (!sentry.launch())
+            ::_exit(3);
+        std::thread worker([] { overflow(0); });
+        worker.join();
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const auto found = reports(db + ".sentry-native");
+    ASSERT_EQ(found.size(), 1u);
+    const std::string text = readAll(found[0]);
+    EXPECT_NE(text.find("signal: 11\n"), std::string::npos) << text;
+    EXPECT_NE(F2::SentryDesktop::symbolize(text).find("overflow"), std::string::npos);
 }
 
 TEST(SentryDesktop, UploadsOnlyOverHttps)

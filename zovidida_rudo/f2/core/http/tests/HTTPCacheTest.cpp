@@ -165,13 +165,17 @@ TEST_F(HTTPCacheTest, RefusesForeignPathsAndDamagedIndexes)
           "\"expires\":\"Wed, 21 Oct 2015 07:28:00 GMT\",\"last_access\":\"Wed, 21 Oct 2015 07:28:00 GMT\"},"
           "{\"url\":5},";
     std::ofstream(m_root + "HTTPCacheControl.json", std::ios::trunc) << "[" << hostile << index.substr(1);
-    const std::string stray = m_root + "httpcache/stray";
+    // A body the index does not name goes; a file of another name form is not the cache's.
+    const std::string stray = m_root + "httpcache/" + std::string(32, 'a');
     std::ofstream(stray) << "junk";
+    const std::string notOurs = m_root + "httpcache/notes.txt";
+    std::ofstream(notOurs) << "mine";
     m_cache = std::make_unique<HTTPCache>(m_root);
     ASSERT_EQ(m_cache->items().size(), 1u);
     EXPECT_TRUE(m_cache->hasValidItem(url.getURI(), kept));
     EXPECT_TRUE(std::filesystem::exists(foreign));
     EXPECT_FALSE(std::filesystem::exists(stray));
+    EXPECT_TRUE(std::filesystem::exists(notOurs));
 
     // A truncated index leaves an empty cache with an empty directory.
     m_cache.reset();
@@ -185,6 +189,61 @@ TEST_F(HTTPCacheTest, RefusesForeignPathsAndDamagedIndexes)
     std::ofstream(m_root + "HTTPCacheControl.json", std::ios::trunc) << "{}";
     m_cache = std::make_unique<HTTPCache>(m_root);
     EXPECT_TRUE(m_cache->items().empty());
+}
+
+// A storage folder that leads elsewhere, or holds files the cache did not name, never costs
+// those files.
+TEST_F(HTTPCacheTest, DeletesNothingOutsideItsOwnFiles)
+{
+    const URL url("https://example.com/a");
+    const std::string bodyName = std::filesystem::path(m_cache->getPreferredCacheLocation(url)).filename().string();
+    m_cache.reset();
+    const std::string outside = m_root + "outside/";
+    std::filesystem::create_directories(outside);
+    std::filesystem::remove_all(m_root + "httpcache");
+
+    struct Case {
+        const char* name;
+        bool linkStorage;   // the storage folder is a link to the outside folder
+        bool damagedIndex;  // the index is unreadable, so the cache starts afresh
+    } cases[] = {
+        {"storage linked out", true, false},
+        {"storage linked out, damaged index", true, true},
+        {"foreign file in storage", false, false},
+        {"foreign file in storage, damaged index", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_root + "httpcache");
+        std::filesystem::remove(m_root + "HTTPCacheControl.json");
+        const std::string folder = c.linkStorage ? outside : m_root + "httpcache/";
+        if (c.linkStorage) {
+            std::filesystem::create_directory_symlink(outside, m_root + "httpcache");
+        } else {
+            std::filesystem::create_directories(folder);
+        }
+        std::ofstream(folder + "precious.txt") << "keep";
+        if (c.linkStorage)
+            std::ofstream(folder + bodyName) << "looks like ours";
+        if (c.damagedIndex)
+            std::ofstream(m_root + "HTTPCacheControl.json") << "[{";
+
+        auto cache = std::make_unique<HTTPCache>(m_root);
+        const std::string temporary = cache->getTemporaryCacheLocation(url);
+        std::ofstream(temporary) << "download";
+        const bool stored = cache->commitDownload(url, temporary, headers({{"Cache-Control", "max-age=60"}}));
+        EXPECT_EQ(stored, !c.linkStorage);
+        cache.reset();
+        cache = std::make_unique<HTTPCache>(m_root);
+        cache.reset();
+
+        EXPECT_EQ(std::filesystem::exists(folder + "precious.txt"), true);
+        if (c.linkStorage) {
+            EXPECT_TRUE(std::filesystem::exists(folder + bodyName));
+            EXPECT_TRUE(std::filesystem::is_symlink(m_root + "httpcache"));
+        }
+        std::filesystem::remove(folder + "precious.txt");
+    }
 }
 
 TEST_F(HTTPCacheTest, CommitsDownloadsAtomically)

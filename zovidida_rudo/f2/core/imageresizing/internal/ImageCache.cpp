@@ -1,5 +1,8 @@
 #include "f2/core/imageresizing/internal/ImageCache.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -53,6 +56,18 @@ rapidjson::Value textValue(const std::string& text, rapidjson::Document::Allocat
     return rapidjson::Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator);
 }
 
+// The names of resized copies inside an item folder: "<width>x<height>".
+bool isCopyName(const std::string& name)
+{
+    const auto x = name.find('x');
+    auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10
+               && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return x != std::string::npos && digits(std::string_view(name).substr(0, x))
+           && digits(std::string_view(name).substr(x + 1));
+}
+
 bool isExpired(TimePoint lastActivation, TimePoint now)
 {
     return lastActivation < now - ImageCache::MaxIdleAge;
@@ -82,10 +97,9 @@ ImageCache::ImageCache() : ImageCache(Clock{}) {}
 
 ImageCache::ImageCache(Clock clock) : m_clock(std::move(clock))
 {
-    const std::string storage = getStorageLocation();
-    // With parents: on a fresh account the application's cache folder does not exist yet.
-    if (!io::Directory::isExists(storage))
-        io::Directory::createDirectories(storage);
+    // With parents: on a fresh account the application's cache folder does not exist yet. A
+    // folder that is a link or not ours is refused (and logged); clean-up then deletes nothing.
+    io::Directory::makePrivate(getStorageLocation());
     load();
     cleanOldItems();
 }
@@ -137,9 +151,27 @@ void ImageCache::cleanupCacheItem(const std::string& rootPath)
 {
     if (rootPath.empty())
         return;
+    // Checked at every clean-up: the folder may have been replaced since the cache started.
+    const std::string storage = getStorageLocation();
+    struct stat info {};
+    if (::lstat(storage.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return;
     const std::string folder = getCacheItemPath(rootPath);
-    if (io::Directory::isExists(folder))
-        io::Directory::deleteIfExists(folder);
+    if (::lstat(folder.c_str(), &info) != 0)
+        return;
+    // A link in the item's place goes as a link; what it leads to is not entered.
+    if (S_ISLNK(info.st_mode)) {
+        ::unlink(folder.c_str());
+        return;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return;
+    // Only the copies this cache wrote are deleted; a folder holding anything else stays.
+    for (const std::string& name : io::Directory::list(folder)) {
+        if (isCopyName(name))
+            ::unlink(io::Path::makePath(folder, name).c_str());
+    }
+    ::rmdir(folder.c_str());
 }
 
 bool ImageCache::saveImage(const EncodableImage& image, const std::string& path)

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -180,6 +182,67 @@ TEST_F(ImageCacheTest, LocalRootServesItselfAndItsCopies)
     EXPECT_EQ(cache->getFile(root, 64, 48), planned);
     EXPECT_EQ(cache->putFile("/no/root.png", 1, 1), "");
     EXPECT_FALSE(cache->putImage("/no/root.png", copy, false));
+}
+
+// Replacing a root deletes its copies, and nothing else: not through a storage folder or an
+// item folder that is a link to elsewhere, and no file of a name the cache does not write.
+TEST_F(ImageCacheTest, CleanupDeletesOnlyItsOwnCopies)
+{
+    const std::string outside = m_root + "/outside";
+    enum Layout { StorageLinkedOut, ItemFolderLinkedOut, ForeignFileInItemFolder };
+    const struct {
+        const char* name;
+        Layout layout;
+    } cases[] = {
+        {"storage linked out", StorageLinkedOut},
+        {"item folder linked out", ItemFolderLinkedOut},
+        {"foreign file in the item folder", ForeignFileInItemFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        io::Directory::deleteIfExists(m_cacheDir);
+        io::Directory::deleteIfExists(outside);
+        ASSERT_TRUE(io::Directory::createDirectories(outside));
+        const std::string root = source("a.png");
+        const std::string itemName = io::Path::fileName(ImageCache::getCacheItemPath(root));
+        // What the outside folder holds: a copy-like file, and the same under an item folder.
+        ASSERT_TRUE(io::Directory::createDirectories(outside + "/" + itemName));
+        for (const std::string& file : {outside + "/10x10", outside + "/" + itemName + "/10x10"})
+            ASSERT_TRUE(io::File::save(file, "keep", 4));
+
+        ASSERT_TRUE(io::Directory::createDirectories(m_cacheDir));
+        if (c.layout == StorageLinkedOut) {
+            ASSERT_EQ(::symlink(outside.c_str(), ImageCache::getStorageLocation().c_str()), 0);
+        }
+        auto cache = open();
+        ASSERT_TRUE(cache->putRootFile(root, root, 400, 200));
+        std::string copyPath;
+        if (c.layout == ItemFolderLinkedOut) {
+            ASSERT_EQ(::symlink(outside.c_str(), ImageCache::getCacheItemPath(root).c_str()), 0);
+        } else if (c.layout == ForeignFileInItemFolder) {
+            RasterImage copy(20, 10, RasterImage::RGBA);
+            ASSERT_TRUE(cache->putImage(root, copy, false));
+            copyPath = cache->getFile(root, 20, 10);
+            ASSERT_FALSE(copyPath.empty());
+            ASSERT_TRUE(io::File::save(io::Path::makePath(ImageCache::getCacheItemPath(root), "notes.txt"), "n", 1));
+        }
+        // Replacing the root cleans up its item folder.
+        ASSERT_TRUE(cache->putRootFile(root, root, 400, 200));
+        cache.reset();
+
+        EXPECT_TRUE(io::File::isExists(outside + "/10x10"));
+        EXPECT_TRUE(io::File::isExists(outside + "/" + itemName + "/10x10"));
+        if (c.layout == ItemFolderLinkedOut) {
+            EXPECT_FALSE(io::File::isSymLink(ImageCache::getCacheItemPath(root)));
+        }
+        if (c.layout == ForeignFileInItemFolder) {
+            EXPECT_FALSE(io::File::isExists(copyPath));
+            EXPECT_TRUE(io::File::isExists(io::Path::makePath(ImageCache::getCacheItemPath(root), "notes.txt")));
+        }
+        if (c.layout == StorageLinkedOut) {
+            ::unlink(ImageCache::getStorageLocation().c_str());
+        }
+    }
 }
 
 // Two images with the same file name in different folders get folders of copies of their
