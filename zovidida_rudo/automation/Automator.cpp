@@ -243,10 +243,10 @@ void fillTable(AutomationApi_t& table)
     detail::fillElementSlots(table);
 }
 
-class FrameHook : public F2::FrameCallback {
-public:
-    void operator()() override { Automator::instance().onFrame(); }
-};
+void frameHook()
+{
+    Automator::instance().onFrame();
+}
 
 } // namespace
 
@@ -383,7 +383,7 @@ void Automator::attachCore(F2::AppCoreCommon* core)
 {
     state().core = core;
     if (core)
-        core->addFrameStartHandler(std::make_unique<FrameHook>());
+        core->setAutomationFrameHook(&frameHook);
 }
 
 HostSettings& Automator::settings()

@@ -1,7 +1,9 @@
 #include "f2-platforms/linux/app/AppController.h"
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,11 +28,31 @@
 #include "f2/core/MVScreen.h"
 #include "mv/io/Directory.h"
 #include "mv/io/File.h"
+#include "mv/utils/Timer.h"
 #include "mv/utils/log/Logger.h"
 
 namespace F2::shell {
 
 namespace {
+
+// Set by SIGINT and SIGTERM; the event loop sees it within one wait and ends the client through
+// its normal exit.
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void requestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+void installStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = &requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
 
 const char kAppName[] = "Kestrel";
 const char kAppVersion[] = "3440.4.0774.dezovoz";
@@ -84,6 +106,10 @@ AppController::~AppController()
 
 int AppController::run(int argc, char** argv)
 {
+    // The client handles the stop signals itself rather than through SDL's quit event, so a
+    // signal that arrives before the event loop runs is not lost.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installStopSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Can't start the window system: %s\n", SDL_GetError());
         return 1;
@@ -194,7 +220,7 @@ bool AppController::launch()
         return false;
     }
     m_userId = savedUserId(m_core->loadTextFromDisk("cfg.dat"));
-    GetLogger()->error("GPU: {} ({})", m_swapChain->getRenderingHarwareIdentifier(),
+    GetLogger()->info("GPU: {} ({})", m_swapChain->getRenderingHarwareIdentifier(),
                        m_swapChain->getBackingRendererIdentifier());
 
     m_swapChain->setCapturePresentedFrames(!m_screenshotPath.empty());
@@ -239,6 +265,14 @@ void AppController::openMessagePort()
     // model layer, which is not part of this program yet, so they are only logged.
     m_messagePort = MessagePort::open(MessagePort::ClientPortName, [](std::int32_t id, const std::string& data) {
         GetLogger()->info("Message port: message {} ({} bytes)", id, data.size());
+#ifdef KESTREL_AUTOMATION
+        // What an automated test reads back: the message and whether it arrived on the frame thread.
+        const auto* core = APPCORE;
+        automation::Value::set("portmessage.id", json::JsonValue(static_cast<int>(id)));
+        automation::Value::set("portmessage.size", json::JsonValue(static_cast<int>(data.size())));
+        automation::Value::set("portmessage.frameThread",
+                               json::JsonValue(core && core->mainThread() == std::this_thread::get_id()));
+#endif
     });
     if (!m_messagePort)
         GetLogger()->error("Can't open the message port '{}'", MessagePort::ClientPortName);
@@ -303,6 +337,10 @@ void AppController::afterFrame()
 void AppController::eventLoop()
 {
     while (!m_quit) {
+        if (g_stopRequested) {
+            GetLogger()->info("Stop signal received");
+            break;
+        }
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 100))
             continue;
@@ -427,8 +465,19 @@ void AppController::shutdown()
     m_exitConnection.disconnect();
     m_messagePort.reset();
     g_updater.reset();
-    if (m_swapChain)
+    if (m_swapChain) {
+        // The frame thread ends first; then what the core made with the device is given back
+        // while the device and its context still exist.
         m_swapChain->stop();
+        renderer::sdl::GLSwapChain::ScopedContext current(*m_swapChain);
+        m_core->releaseSwapChainObjects();
+    }
+    // The core does not own the application object; nothing runs frames any more.
+    std::unique_ptr<IApplication> application(m_core->getApplication());
+    m_core->setApplication(nullptr);
+    application.reset();
+    // Work handed to the frame thread that never ran (nothing runs frames any more).
+    Timer::discardPending();
     m_core.reset();
     m_swapChain.reset();
     m_view.reset();

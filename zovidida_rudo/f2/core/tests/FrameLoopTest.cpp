@@ -323,8 +323,9 @@ TEST(SwapChainSettings, IntervalAndSamplesFromTheSettings)
         CoreConfig::vsyncRate = -1;
         const auto& request = core.swapChain()->request;
         EXPECT_EQ(request.swapInterval, c.interval) << (c.limitFPS ? c.limitFPS : "absent");
-        EXPECT_EQ(request.samplesCount, c.samples);
-        EXPECT_EQ(request.buffersCount, 2u);
+        EXPECT_EQ(request.sampleCount, c.samples);
+        EXPECT_EQ(request.bufferCount, 2u);
+        EXPECT_EQ(request.colorFormat, renderer::api::TextureFormatRGBA8);
 
         core.setLimitFPS(false);
         EXPECT_EQ(core.swapChain()->swapInterval, 1) << "applies at once";
