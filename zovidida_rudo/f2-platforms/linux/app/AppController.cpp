@@ -18,13 +18,16 @@
 #include "f2-platforms/linux/renderer/GLSwapChain.h"
 #include "f2-platforms/linux/renderer/GLWindowContext.h"
 #include "f2-platforms/renderer/GL/BaseGLDevice.h"
+#include "f2-platforms/linux/app/LoadingResources.h"
 #include "f2-platforms/linux/app/MinimalApplication.h"
+#include "f2-platforms/linux/app/StartupWiring.h"
 #include "f2-platforms/linux/services/DialogHost.h"
 #include "f2-platforms/linux/services/LinuxServices.h"
 #ifdef KESTREL_AUTOMATION
 #include "automation/Automator.h"
 #endif
 #include "utils/updater/UpdateManager.h"
+#include "f2/core/MVRenderer.h"
 #include "f2/core/MVScreen.h"
 #include "mv/io/Directory.h"
 #include "mv/io/File.h"
@@ -141,6 +144,7 @@ void AppController::initParams(int argc, char** argv)
 #endif
     m_quitAfterFrames = switchValue(params, "quit-after-frames", "KESTREL_QUIT_AFTER_FRAMES");
     params.get("screenshot", m_screenshotPath);
+    m_drawEveryFrame = params.hasValue("draw-every-frame");
     if (m_screenshotPath.empty()) {
         if (const char* value = std::getenv("KESTREL_SCREENSHOT"))
             m_screenshotPath = value;
@@ -168,6 +172,9 @@ bool AppController::initApp()
     GetLogger()->info("App path: {}", m_core->getAppPath());
     GetLogger()->info("App data path: {}", dataPath);
     m_core->initResources();
+    applyStartupLanguage(m_core->getSystemLocale());
+    installDateTextReader();
+    m_network = std::make_unique<NetworkServices>();
     installLinuxServices();
 
     m_cfg.loadFromLocalFile(Param::WINDOW_CONFIG_FILE);
@@ -206,6 +213,14 @@ bool AppController::launch()
         if (!swapChain->requestSwapChainParameters(request))
             return static_cast<renderer::api::ISwapChain*>(nullptr);
         m_swapChain = std::move(swapChain);
+        // The core makes the loading screen's objects right after this returns: they need the
+        // archive's shaders and images, and the context current.
+        if (auto* device = m_swapChain->getGLDevice(); device && m_core->getResourceLoader()) {
+            LoadingEffectLoader::install(*device, *m_core->getResourceLoader());
+            m_textures = std::make_unique<ArchiveTextures>(*m_core->getResourceLoader(), *device);
+            GetRenderer().setTextureManager(m_textures.get());
+        }
+        m_startupContext = std::make_unique<renderer::sdl::GLSwapChain::ScopedContext>(*m_swapChain);
         return static_cast<renderer::api::ISwapChain*>(m_swapChain.get());
     });
     // SDL_PushEvent is safe from any thread and never waits, so the frame thread may close.
@@ -215,7 +230,9 @@ bool AppController::launch()
         SDL_PushEvent(&quit);
     });
 
-    if (!m_core->getSwapChain() || !m_swapChain) {
+    const bool made = m_core->getSwapChain() != nullptr;
+    m_startupContext.reset();
+    if (!made || !m_swapChain) {
         GetLogger()->error("No OpenGL context for the main window");
         return false;
     }
@@ -224,6 +241,7 @@ bool AppController::launch()
                        m_swapChain->getBackingRendererIdentifier());
 
     m_swapChain->setCapturePresentedFrames(!m_screenshotPath.empty());
+    connectFramePacing(m_swapChain.get());
     // Deleting the manager only stops it: work it handed to other threads checks its anchor.
     g_updater = std::shared_ptr<UpdateManager>(new UpdateManager, [](UpdateManager* manager) {
         manager->stop();
@@ -246,7 +264,8 @@ bool AppController::launch()
         automation::loadAutotestLibrary(*m_core, m_params);
 #endif
         m_core->initViewPort(m_lastPixelWidth, m_lastPixelHeight, true);
-        m_core->renderLoadingScreen(true);
+        // The benchmark of the idle client compares with drawing and presenting every frame.
+        m_core->renderLoadingScreen(!m_drawEveryFrame);
         m_core->runApp();
     }
     startUpdateManager();
@@ -465,13 +484,17 @@ void AppController::shutdown()
     m_exitConnection.disconnect();
     m_messagePort.reset();
     g_updater.reset();
+    connectFramePacing(nullptr);
     if (m_swapChain) {
         // The frame thread ends first; then what the core made with the device is given back
         // while the device and its context still exist.
         m_swapChain->stop();
         renderer::sdl::GLSwapChain::ScopedContext current(*m_swapChain);
         m_core->releaseSwapChainObjects();
+        GetRenderer().setTextureManager(nullptr);
+        m_textures.reset();
     }
+    m_network.reset();
     // The core does not own the application object; nothing runs frames any more.
     std::unique_ptr<IApplication> application(m_core->getApplication());
     m_core->setApplication(nullptr);

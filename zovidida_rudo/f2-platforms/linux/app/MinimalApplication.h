@@ -7,6 +7,8 @@ namespace F2::shell {
 
 // The background of the loading screen this program shows.
 inline constexpr unsigned char kLoadingBackground[3] = {0x1C, 0x2B, 0x3D};
+// The image of the archive the loading screen shows, centred at its own size.
+inline constexpr const char* kLoadingImage = "logobig.png";
 
 // A view manager with no views yet: frames run all their steps (timers, the message bus,
 // input, storage, hooks) and draw nothing of their own.

@@ -7,6 +7,7 @@
 
 #include "f2/core/FrameInterfaces.h"
 #include "f2/core/IApplication.h"
+#include "f2/renderer/api/CommandBuffers.h"
 #include "f2/renderer/api/SwapChain.h"
 #include "f2/renderer/testing/StubSwapChain.h"
 #include "f2/renderer/api/IDevice.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the client under a virtual X server, lets it run 30 frames, and checks that the frame it
-# presented is the loading screen's background (not black, white or garbage) and that it quit
-# cleanly.
+# presented is the loading screen: its background with the theme image of the archive centred on
+# it (nothing black, white or garbage), and that it quit cleanly.
 set -euo pipefail
 client="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-xvfb.XXXXXX")"
@@ -27,9 +27,25 @@ width, height = map(int, parts[1].split())
 pixels = parts[3]
 assert (width, height) == (1340, 750), f'window is {width}x{height}, expected 1340x750 on a 1440x900 screen'
 assert len(pixels) == width * height * 3, 'short pixel data'
-expected = bytes([0x1C, 0x2B, 0x3D])
-wrong = sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] != expected)
-assert wrong == 0, f'{wrong} pixels differ from the loading background'
+background = bytes([0x1C, 0x2B, 0x3D])
+# The archive's logobig.png: 160 x 96, its top half orange and its bottom half teal, drawn
+# centred at its own size.
+top, bottom = bytes([0xF2, 0x8C, 0x28]), bytes([0x2A, 0xB3, 0xA6])
+def at(x, y):
+    i = (y * width + x) * 3
+    return pixels[i:i + 3]
+counts = {}
+for i in range(0, len(pixels), 3):
+    counts[pixels[i:i + 3]] = counts.get(pixels[i:i + 3], 0) + 1
+others = {k: v for k, v in counts.items() if k not in (background, top, bottom)}
+assert not others, f'{sum(others.values())} pixels are neither background nor image: {list(others)[:4]}'
+for name, colour in (('top', top), ('bottom', bottom)):
+    n = counts.get(colour, 0)
+    assert abs(n - 160 * 48) <= 2 * 160, f'{n} pixels of the image\'s {name} half, expected about {160 * 48}'
+cx, cy = width // 2, height // 2
+assert at(cx, cy - 24) == top and at(cx, cy + 24) == bottom, 'the image is not centred the right way up'
+for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (cx - 90, cy), (cx, cy - 55)):
+    assert at(x, y) == background, f'pixel {x},{y} is not the background'
 print('loading screen ok')
 PY
 # "rect" from the command line sets the window's size.
