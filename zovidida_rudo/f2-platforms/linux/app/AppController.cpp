@@ -367,6 +367,18 @@ void AppController::eventLoop()
             runMainThreadWork();
             continue;
         }
+        // Nothing reaches the views while a native dialog is up; afterwards no key counts as
+        // still held.
+        const bool modal = DialogHost::isModalDialogUp();
+        if (!PassesModalGate(event.type, modal)) {
+            m_heldBack = true;
+            continue;
+        }
+        if (m_heldBack && !modal) {
+            m_heldBack = false;
+            m_core->getHandlers().resetKeys();
+            m_keyboard.resetFlags();
+        }
         switch (event.type) {
         case SDL_QUIT:
             m_quit = true;

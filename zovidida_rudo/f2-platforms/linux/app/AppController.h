@@ -91,6 +91,8 @@ private:
     int m_lastPixelWidth = 0;
     int m_lastPixelHeight = 0;
     bool m_quit = false;
+    // Input was held back while a modal dialog was up.
+    bool m_heldBack = false;
     std::uint32_t m_mainWorkEvent = 0;
     std::mutex m_mainWorkMutex;
     std::deque<std::function<void()>> m_mainWork;

@@ -145,6 +145,43 @@ TEST_F(FrameLoop, StepsOfADrawnFrameInOrder)
     EXPECT_EQ(trace, expected);
 }
 
+Trace* g_hookTrace = nullptr;
+AppCoreCommon* g_hookExitCore = nullptr;
+
+void recordingAutomationHook()
+{
+    if (g_hookTrace)
+        g_hookTrace->push_back("automation");
+    if (g_hookExitCore)
+        g_hookExitCore->exitApp();
+}
+
+TEST_F(FrameLoop, TheAutomationHookRunsFirstInEveryFrameLoadingOrNot)
+{
+    start(true);
+    g_hookTrace = &trace;
+    core.setAutomationFrameHook(&recordingAutomationHook);
+    for (const bool loading : {true, false}) {
+        core.renderLoadingScreen(loading);
+        trace.clear();
+        core.renderFrame();
+        ASSERT_GE(trace.size(), 2u) << "loading " << loading;
+        EXPECT_EQ(trace[0], "automation") << "loading " << loading;
+        EXPECT_EQ(trace[1], "app.backgroundWorker") << "loading " << loading;
+    }
+
+    // An exit the hook asks for ends the client after that frame; no frame runs after it.
+    g_hookExitCore = &core;
+    core.renderFrame();
+    g_hookExitCore = nullptr;
+    EXPECT_TRUE(core.isStopped());
+    trace.clear();
+    core.renderFrame();
+    EXPECT_TRUE(trace.empty());
+    core.setAutomationFrameHook(nullptr);
+    g_hookTrace = nullptr;
+}
+
 TEST_F(FrameLoop, WhileLoadingDeferredWorkWaitsButTimersAndTheBusRun)
 {
     start(true);
