@@ -343,6 +343,15 @@ void Automator::onLinkOpen(const std::string& url) const
     Value::set("lastlink", F2::json::JsonValue(url));
 }
 
+void Automator::onPortMessage(std::int32_t id, std::size_t size, bool onFrameThread) const
+{
+    auto message = F2::json::JsonValue::Object();
+    message.setObjectMember("id", F2::json::JsonValue(static_cast<long long>(id)));
+    message.setObjectMember("size", F2::json::JsonValue(static_cast<long long>(size)));
+    message.setObjectMember("frameThread", F2::json::JsonValue(onFrameThread));
+    Value::set("lastportmessage", message);
+}
+
 void Automator::onElementCreate(IElement*) {}
 
 void Automator::onElementRemove(IElement* element)

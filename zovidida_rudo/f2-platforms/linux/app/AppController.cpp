@@ -287,10 +287,8 @@ void AppController::openMessagePort()
 #ifdef KESTREL_AUTOMATION
         // What an automated test reads back: the message and whether it arrived on the frame thread.
         const auto* core = APPCORE;
-        automation::Value::set("portmessage.id", json::JsonValue(static_cast<int>(id)));
-        automation::Value::set("portmessage.size", json::JsonValue(static_cast<int>(data.size())));
-        automation::Value::set("portmessage.frameThread",
-                               json::JsonValue(core && core->mainThread() == std::this_thread::get_id()));
+        automation::Automator::instance().onPortMessage(id, data.size(),
+                                                        core && core->mainThread() == std::this_thread::get_id());
 #endif
     });
     if (!m_messagePort)

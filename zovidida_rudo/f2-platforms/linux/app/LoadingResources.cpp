@@ -36,6 +36,9 @@ void LoadingEffectLoader::install(renderer::GL::BaseGLDevice& device, const Reso
 bool LoadingEffectLoader::drive(shared::EffectPass& pass) const
 {
     pass.setInputLayout({{"a_position", 0, 0}, {"a_color", 1, 1}, {"a_texCoord", 2, 1}});
+    // The image's unit needs a sampler of its own: without one the texture keeps the driver's
+    // mipmapped filter and, having one level, samples as black.
+    pass.setSamplerState(0, m_device->getSamplerState(api::SamplerStateDescription{}));
     std::string folder;
     for (const std::string& version : pass.getPreferredShaderVersion()) {
         if (m_device->loadShaderSource("shaders/" + version + "/" + kVertexShader)) {

@@ -5,6 +5,7 @@
 
 #include "f2/core/FrameInterfaces.h"
 #include "f2/renderer/api/EffectPass.h"
+#include "f2/renderer/api/IDevice.h"
 
 namespace F2 {
 class ResourceLoader;

@@ -372,6 +372,28 @@ TEST(SwapChainSettings, IntervalAndSamplesFromTheSettings)
     }
 }
 
+TEST(SwapChainSettings, WhatTheCoreMadeWithTheDeviceGoesBeforeTheDevice)
+{
+    ASSERT_EQ(GetRenderer().getCommandBufferBuilder(), nullptr);
+    {
+        // The platform core owns the swap chain (and so the device) as a member: by the time the
+        // base class's destructor runs they are gone, so nothing may be left for it to free.
+        FakeAppCore core;
+        ASSERT_NE(core.getDevice(), nullptr);
+        EXPECT_NE(GetRenderer().getCommandBufferBuilder(), nullptr) << "the frame's builder, made with the device";
+    }
+    EXPECT_EQ(GetRenderer().getCommandBufferBuilder(), nullptr) << "no builder of a freed device is left behind";
+
+    // Given back early, the core makes a new swap chain on the next request.
+    FakeAppCore core;
+    auto* first = core.getSwapChain();
+    ASSERT_NE(first, nullptr);
+    core.releaseSwapChainObjects();
+    EXPECT_EQ(GetRenderer().getCommandBufferBuilder(), nullptr);
+    EXPECT_NE(core.getSwapChain(), nullptr);
+    core.releaseSwapChainObjects();
+}
+
 TEST(SwapChainSettings, NoSwapChainLeavesTheCoreWithoutDevice)
 {
     FakeAppCore core;

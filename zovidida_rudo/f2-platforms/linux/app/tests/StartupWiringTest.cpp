@@ -15,6 +15,7 @@
 #include "f2/core/http/CookieJar.h"
 #include "f2/core/http/HTTPCache.h"
 #include "f2/core/http/HeaderList.h"
+#include "f2/core/http/curl/IRequestManager.h"
 #include "f2/core/imageresizing/internal/HTTPCacheLookup.h"
 #include "f2/json/JsonConversions.h"
 #include "f2/l10n/FormatString.h"
@@ -104,8 +105,9 @@ TEST(StartupWiring, JsonBindingReadsTimePointsFromDateTexts)
     for (const auto& c : cases) {
         Seconds point{};
         EXPECT_EQ(json::read_json_value(c.value, point, nullptr), c.ok) << c.value.getString();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(point.time_since_epoch().count(), c.seconds) << c.value.getString();
+        }
     }
     Micros fine{};
     ASSERT_TRUE(json::read_json_value(json::JsonValue("2024-05-06T16:19:05.25Z"), fine, nullptr));

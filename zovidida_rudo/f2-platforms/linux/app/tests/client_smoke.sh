@@ -48,7 +48,34 @@ expect message_on_frame_thread 1
 [ "${seen[message_frame]}" -gt 0 ] || fail "the message never reached its handler"
 
 # The exit asked for from the frame callback went through the orderly shutdown.
-grep -q "Application will terminate" "$log" || fail "no orderly shutdown in the log"
-grep -q "Exit$" "$log" || fail "the shutdown did not finish"
-! grep -q "OpenGL context lost" "$log" || fail "a normal exit logged a lost context"
+# The orderly shutdown writes the window configuration; a normal exit loses no GL context.
+grep -q "^// Desktop confguration$" "$work/data/Kestrel/desktop.cfg" || fail "no orderly shutdown"
+! grep -q "OpenGL context lost" "$log" "$work/out.txt" || fail "a normal exit logged a lost context"
+# Informational lines are not errors; a missing update service is one warning.
+! grep -q "\[error\] GPU:" "$log" || fail "the GPU line is logged as an error"
+! grep -q "IO error: cannot connect" "$log" || fail "a missing update service logged an IO error"
+[ "$(grep -c "\[error\] Updater\|\[warning\] Updater" "$log")" -le 1 ] || fail "more than one line about the update service"
+
+# SIGTERM (and SIGINT) end the client through the same orderly shutdown, with exit code 0.
+for sig in TERM INT; do
+  rm -f "$work/data/Kestrel/desktop.cfg"
+  TMPDIR="$work/" HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/run" \
+    xvfb-run -a -s "-screen 0 1440x900x24" "$client" >"$work/out.txt" 2>&1 &
+  runner=$!
+  pid=""
+  for _ in $(seq 200); do
+    [ -S "$work/run/com.kestrel.message.port" ] && pid="$(pgrep -n -f "^$client" || true)"
+    [ -n "$pid" ] && break
+    sleep 0.05
+  done
+  [ -n "$pid" ] || fail "the client did not come up for SIG$sig"
+  sleep 0.5
+  kill -"$sig" "$pid"
+  status=0
+  wait "$runner" || status=$? # xvfb-run ends with the client's status
+  [ "$status" -eq 0 ] || fail "SIG$sig: exit status $status"
+  grep -q "^// Desktop confguration$" "$work/data/Kestrel/desktop.cfg" || fail "SIG$sig: no orderly shutdown"
+  ! grep -q "OpenGL context lost" "$log" "$work/out.txt" || fail "SIG$sig: a lost context at exit"
+done
+
 echo "client smoke ok (timer in frame ${seen[timer_frame]}, message in frame ${seen[message_frame]})"

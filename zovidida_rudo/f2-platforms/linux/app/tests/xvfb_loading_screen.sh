@@ -48,9 +48,15 @@ for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (
     assert at(x, y) == background, f'pixel {x},{y} is not the background'
 print('loading screen ok')
 PY
-# "rect" from the command line sets the window's size.
+# "rect" from the command line sets the window's size. This run is from a bundle of its own with a
+# stand-in update task beside the client, which records that it was started.
+mkdir -p "$work/Kestrel.app/Contents/MacOS"
+cp "$client" "$work/Kestrel.app/Contents/MacOS/Kestrel"
+printf '#!/bin/sh\ntouch "%s/update-task-started"\n' "$work" >"$work/Kestrel.app/Contents/MacOS/KestrelUpdateTask"
+chmod +x "$work/Kestrel.app/Contents/MacOS/KestrelUpdateTask"
 TMPDIR="$work/" HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
-  timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" "$client" -rect 10,20,800,600 -quit-after-frames 5 \
+  timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" "$work/Kestrel.app/Contents/MacOS/Kestrel" -rect 10,20,800,600 \
+  -quit-after-frames 5 \
   -screenshot "$work/rect.ppm" >"$work/out.txt" 2>&1 || { echo "client with -rect failed" >&2; exit 1; }
 [ "$(head -c 11 "$work/rect.ppm" | sed -n 2p)" = "800 600" ] || { echo "-rect 10,20,800,600 not honoured" >&2; exit 1; }
 
@@ -61,4 +67,11 @@ grep -q "^// Desktop confguration$" "$work/data/Kestrel/desktop.cfg" || { echo "
 # update manager once the application ran (no update service runs here, so it tried to start the
 # update task).
 [ "$(stat -c %a "$work/.sentry-native")" = "700" ] || { echo "no private crash database folder" >&2; exit 1; }
-grep -q "Updater: update task" "$work/data/Kestrel/log.txt" || { echo "update manager not started" >&2; exit 1; }
+for _ in $(seq 100); do
+  [ -e "$work/update-task-started" ] && break
+  sleep 0.05
+done
+[ -e "$work/update-task-started" ] || { echo "update manager not started" >&2; exit 1; }
+# Informational lines and the missing update service are no errors.
+! grep -q "\[error\] GPU:\|IO error: cannot connect\|Updater" "$work/data/Kestrel/log.txt" ||
+  { echo "errors logged by a normal start:" >&2; cat "$work/data/Kestrel/log.txt" >&2; exit 1; }

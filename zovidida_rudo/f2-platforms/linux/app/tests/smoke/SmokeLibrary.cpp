@@ -69,6 +69,12 @@ bool sendToPort(const std::string& path)
     return ok;
 }
 
+int numberAfter(const std::string& text, const char* key)
+{
+    const auto at = text.find(key);
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + std::strlen(key));
+}
+
 void writeReport()
 {
     const char* path = std::getenv("KESTREL_SMOKE_REPORT");
@@ -107,12 +113,15 @@ void onFrame()
             g_sent = sendToPort(port);
     }
     if (g_sent && g_messageFrame == 0) {
-        const int id = call<ValueIntFn_t>(SlotGetValueInt)("portmessage.id");
+        // {"id":4242,"size":5,"frameThread":true} once the handler has run.
+        const char* text = call<ValueTextFn_t>(SlotGetValueJson)("lastportmessage");
+        const std::string message = text ? text : "";
+        const int id = numberAfter(message, "\"id\":");
         if (id == kMessageId) {
             g_messageFrame = g_frames;
             g_messageId = id;
-            g_messageSize = call<ValueIntFn_t>(SlotGetValueInt)("portmessage.size");
-            g_messageOnFrameThread = call<ValueBoolFn_t>(SlotGetValueBool)("portmessage.frameThread");
+            g_messageSize = numberAfter(message, "\"size\":");
+            g_messageOnFrameThread = message.find("\"frameThread\":true") != std::string::npos;
         }
     }
     if (g_frames >= g_exitAfter && !g_exitRequested) {
