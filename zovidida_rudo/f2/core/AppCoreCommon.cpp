@@ -253,10 +253,8 @@ api::IDevice* AppCoreCommon::getDevice()
     return m_device;
 }
 
-void AppCoreCommon::initSwapChain()
+api::SwapChainRequestDescription AppCoreCommon::swapChainRequest() const
 {
-    if (m_swapChain)
-        return;
     api::SwapChainRequestDescription request;
     request.bufferCount = 2;
     if (CoreConfig::vsyncRate >= 0)
@@ -265,7 +263,14 @@ void AppCoreCommon::initSwapChain()
         request.swapInterval = isLimitFPS() ? 2 : 1;
     request.colorFormat = api::TextureFormatRGBA8;
     request.sampleCount = isMultisampling() ? 4 : 1;
-    m_swapChain = createSwapchain(request);
+    return request;
+}
+
+void AppCoreCommon::initSwapChain()
+{
+    if (m_swapChain)
+        return;
+    m_swapChain = createSwapchain(swapChainRequest());
     if (!m_swapChain)
         return;
     m_device = m_swapChain->getDevice();

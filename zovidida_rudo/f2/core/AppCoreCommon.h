@@ -151,6 +151,9 @@ public:
 
     renderer::api::ISwapChain* getSwapChain();
     renderer::api::IDevice* getDevice();
+    // What the core asks of its swap chain under the current settings (the platform may need it
+    // before the window exists).
+    renderer::api::SwapChainRequestDescription swapChainRequest() const;
     // Gives back everything the core made with the swap chain's device (the loading screen, the
     // frame's command-buffer builder, built buffers not yet submitted) and forgets the swap
     // chain. Whoever destroys the swap chain calls it first, with the device still usable: a

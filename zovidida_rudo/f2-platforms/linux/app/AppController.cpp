@@ -189,8 +189,19 @@ bool AppController::initApp()
     std::string title = kAppName;
     if (io::File::isExists(m_core->getAppPath() + "version"))
         title += std::string(" v. ") + kAppVersion;
+    // The window's visual is chosen when it is made: it gets the sizes the swap chain will ask for.
+    renderer::sdl::GLContextAttributes attributes;
+    if (renderer::sdl::GLSwapChain::contextAttributes(m_core->swapChainRequest(), true, attributes))
+        renderer::sdl::SDLGLWindowContext::applyAttributes(attributes);
     m_window = SDL_CreateWindow(title.c_str(), left, top, placement.width, placement.height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window && attributes.alphaSize > 0) {
+        // A display without visuals that carry alpha still gets a window.
+        attributes.alphaSize = 0;
+        renderer::sdl::SDLGLWindowContext::applyAttributes(attributes);
+        m_window = SDL_CreateWindow(title.c_str(), left, top, placement.width, placement.height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    }
     if (!m_window) {
         GetLogger()->error("Failed to allocate the window. {}", SDL_GetError());
         return false;

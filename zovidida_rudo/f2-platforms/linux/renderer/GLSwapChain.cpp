@@ -150,6 +150,24 @@ bool GLSwapChain::requestSwapChainParameters(const api::SwapChainRequestDescript
     return made;
 }
 
+bool GLSwapChain::contextAttributes(const api::SwapChainRequestDescription& request, bool core,
+                                    GLContextAttributes& attributes)
+{
+    int color = 0, alpha = 0, depth = 0, stencil = 0;
+    if (!colorSizes(request.colorFormat, color, alpha) || !depthSize(request.depthFormat, depth) ||
+        !stencilSize(request.stencilFormat, stencil))
+        return false;
+    attributes.coreProfile = core;
+    attributes.colorSize = color;
+    attributes.alphaSize = alpha;
+    attributes.depthSize = depth;
+    attributes.stencilSize = stencil;
+    attributes.buffers = request.bufferCount <= 2 ? 2 : 3;
+    attributes.sampleBuffers = request.sampleCount >= 2 ? 1 : 0;
+    attributes.samples = static_cast<int>(request.sampleCount);
+    return true;
+}
+
 bool GLSwapChain::attempt(const api::SwapChainRequestDescription& request, bool core, int colorSize, int alphaSize,
                           int depthSize, int stencilSize)
 {

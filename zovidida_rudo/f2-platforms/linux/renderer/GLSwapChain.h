@@ -51,6 +51,9 @@ public:
     bool setSwapInterval(int interval) override;
     int getSwapInterval() const override;
     bool requestSwapChainParameters(const api::SwapChainRequestDescription& request) override;
+    // The context attributes of a request for one profile; false for formats it refuses.
+    static bool contextAttributes(const api::SwapChainRequestDescription& request, bool core,
+                                  GLContextAttributes& attributes);
     // Not supported by OpenGL: secondary windows have swap chains of their own.
     bool requestAdditionalSwapChain(const api::ISwapChain*) override { return false; }
     api::IDevice* getDevice() const override;

@@ -11,9 +11,8 @@ SDLGLWindowContext::~SDLGLWindowContext()
     destroy();
 }
 
-bool SDLGLWindowContext::create(const GLContextAttributes& attributes)
+void SDLGLWindowContext::applyAttributes(const GLContextAttributes& attributes)
 {
-    destroy();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         attributes.coreProfile ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, attributes.coreProfile ? 3 : 2);
@@ -30,6 +29,12 @@ bool SDLGLWindowContext::create(const GLContextAttributes& attributes)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depthSize);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilSize);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+bool SDLGLWindowContext::create(const GLContextAttributes& attributes)
+{
+    destroy();
+    applyAttributes(attributes);
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
         GetLogger()->info("No {} GL context: {}", attributes.coreProfile ? "3.2 core" : "2.1", SDL_GetError());

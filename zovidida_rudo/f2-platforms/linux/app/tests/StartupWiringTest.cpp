@@ -29,7 +29,7 @@ namespace {
 TEST(StartupWiring, PluralsFollowTheTranslationStoresLocale)
 {
     const std::string saved = MVLocalization::currentLocaleCode();
-    const l10n::FormatString files("{0,plural,one{# файл} few{# файла} many{# файлов} other{# файла}}");
+    const l10n::FormatString files("{0,plural,one{{#} файл} few{{#} файла} many{{#} файлов} other{{#} файла}}");
     const struct {
         const char* system;
         int count;
@@ -137,9 +137,9 @@ TEST(StartupWiring, NetworkServicesShareTheJarAndTheDiskCacheWhileTheyLive)
     ASSERT_FALSE(folder.path.empty());
     core::http::CookieJar jar;
     core::http::HTTPCache cache(folder.path);
-    const core::http::URL site("https://example.com/api");
-    ASSERT_TRUE(jar.setCookie(core::http::Cookie::Parse(site, "session=abc")));
-    ASSERT_TRUE(jar.setCookie(core::http::Cookie::Parse(site, "lang=ru")));
+    const core::http::URL site("https://example.com/");
+    ASSERT_TRUE(jar.setCookie(core::http::Cookie::Parse(site, "session=abc; Path=/")));
+    ASSERT_TRUE(jar.setCookie(core::http::Cookie::Parse(site, "lang=ru; Path=/")));
     const std::string header = NetworkServices::cookieHeader(jar, "https://example.com/socket");
     EXPECT_TRUE(header == "session=abc; lang=ru" || header == "lang=ru; session=abc") << header;
     EXPECT_EQ(NetworkServices::cookieHeader(jar, "https://other.example.org/"), "");

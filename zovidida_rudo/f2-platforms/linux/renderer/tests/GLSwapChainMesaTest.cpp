@@ -67,6 +67,10 @@ protected:
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             GTEST_SKIP() << "no video: " << SDL_GetError();
+        // As the client does: the window gets the visual of the request.
+        GLContextAttributes attributes;
+        ASSERT_TRUE(GLSwapChain::contextAttributes(request(), true, attributes));
+        SDLGLWindowContext::applyAttributes(attributes);
         m_window = SDL_CreateWindow("mesa", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!m_window)
             GTEST_SKIP() << "no GL window: " << SDL_GetError();
