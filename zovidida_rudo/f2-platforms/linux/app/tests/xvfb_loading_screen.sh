@@ -8,17 +8,8 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-xvfb.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 shot="$work/shot.ppm"
 
-status=0
-TMPDIR="$work/" HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
-  timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" "$client" -quit-after-frames 30 -screenshot "$shot" \
-  >"$work/out.txt" 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "client exited with $status" >&2
-  cat "$work/out.txt" >&2
-  exit 1
-fi
-
-python3 - "$shot" <<'PY'
+check_shot() {
+python3 - "$1" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 parts = data.split(b'\n', 3)
@@ -48,6 +39,21 @@ for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (
     assert at(x, y) == background, f'pixel {x},{y} is not the background'
 print('loading screen ok')
 PY
+}
+# The OpenGL 3 path, then the legacy OpenGL 2.1 one (its own shaders) forced by Mesa.
+for legacy in 0 1; do
+  status=0
+  env $( [ "$legacy" = 1 ] && echo MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 ) \
+    TMPDIR="$work/" HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+    timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" "$client" -quit-after-frames 30 -screenshot "$shot" \
+    >"$work/out.txt" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "client exited with $status (legacy GL: $legacy)" >&2
+    cat "$work/out.txt" >&2
+    exit 1
+  fi
+  check_shot "$shot"
+done
 # "rect" from the command line sets the window's size. This run is from a bundle of its own with a
 # stand-in update task beside the client, which records that it was started.
 mkdir -p "$work/Kestrel.app/Contents/MacOS"
