@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 bash scripts/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$(nproc)"
-client=build/dev/Kestrel.app/Contents/MacOS/Kestrel
+# The client users run is built without the automation hook (the test builds keep it).
+cmake --preset client >/dev/null
+cmake --build --preset client -j "$(nproc)"
+client=build/client/Kestrel.app/Contents/MacOS/Kestrel
 if [ ! -x "$client" ]; then
   echo "The client program was not built: see the build output above." >&2
   exit 1

@@ -243,10 +243,10 @@ void fillTable(AutomationApi_t& table)
     detail::fillElementSlots(table);
 }
 
-class FrameHook : public F2::FrameCallback {
-public:
-    void operator()() override { Automator::instance().onFrame(); }
-};
+void frameHook()
+{
+    Automator::instance().onFrame();
+}
 
 } // namespace
 
@@ -343,6 +343,15 @@ void Automator::onLinkOpen(const std::string& url) const
     Value::set("lastlink", F2::json::JsonValue(url));
 }
 
+void Automator::onPortMessage(std::int32_t id, std::size_t size, bool onFrameThread) const
+{
+    auto message = F2::json::JsonValue::Object();
+    message.setObjectMember("id", F2::json::JsonValue(static_cast<long long>(id)));
+    message.setObjectMember("size", F2::json::JsonValue(static_cast<long long>(size)));
+    message.setObjectMember("frameThread", F2::json::JsonValue(onFrameThread));
+    Value::set("lastportmessage", message);
+}
+
 void Automator::onElementCreate(IElement*) {}
 
 void Automator::onElementRemove(IElement* element)
@@ -383,7 +392,7 @@ void Automator::attachCore(F2::AppCoreCommon* core)
 {
     state().core = core;
     if (core)
-        core->addFrameStartHandler(std::make_unique<FrameHook>());
+        core->setAutomationFrameHook(&frameHook);
 }
 
 HostSettings& Automator::settings()

@@ -84,6 +84,9 @@ public:
     // Null unless capture is compiled in and the developer panel or guided mode is on.
     ITrafficSniffer* getTrafficSniffer() const;
     void onLinkOpen(const std::string& url) const;
+    // A message of the client's message port reached its handler ("lastportmessage": its id,
+    // size, and whether the handler ran on the frame thread).
+    void onPortMessage(std::int32_t id, std::size_t size, bool onFrameThread) const;
     void onElementCreate(IElement* element);
     void onElementRemove(IElement* element);
     void onFrame();

@@ -121,6 +121,7 @@ std::map<std::string, Entry>& supportedValues()
         t["testid"] = {nullptr, [](const JsonValue&) { return JsonValue(Automator::instance().settings().testId); },
                        JsonValue()};
         t["lastlink"] = {&typeCheckedStore, &storedValue, JsonValue("")};
+        t["lastportmessage"] = {&typeCheckedStore, &storedValue, JsonValue::Object()};
         t["trafficrec"] = {&typeCheckedStore, &storedValue, JsonValue(false)};
         t["guided"] = {&typeCheckedStore, &storedValue, JsonValue(false)};
         t["perfstats"] = {nullptr, &perfStats, JsonValue()};

@@ -373,29 +373,6 @@ void AppCoreLinux::updateFullscreen(bool on)
     fullscreenChanged.invoke(on);
 }
 
-std::string AppCoreLinux::saveRelauncher(const std::string& tool)
-{
-    const std::string target = io::Path::makePath(io::Path::temporaryPath(), io::File::completeBaseName(tool));
-    return io::File::copySync(tool, target) ? target : tool;
-}
-
-bool AppCoreLinux::startRelaunchTool(const std::string& tool, const std::string& bundleDirectory, long processId)
-{
-    if (!io::File::isExists(tool))
-        return false;
-    const std::string pid = std::to_string(processId);
-    std::vector<char*> argv = {const_cast<char*>(tool.c_str()), const_cast<char*>(bundleDirectory.c_str()),
-                               const_cast<char*>(pid.c_str()), nullptr};
-    pid_t child = 0;
-    io::posix::SpawnFileActions actions;
-    const int error = ::posix_spawn(&child, tool.c_str(), actions.closeTheRest(), nullptr, argv.data(), environ);
-    if (error != 0) {
-        GetLogger()->error("Can't start '{}': {}", tool, std::strerror(error));
-        return false;
-    }
-    return true;
-}
-
 std::string AppCoreLinux::allowedLink(const std::string& url)
 {
     const char* space = " \t\r\n\v\f";
@@ -557,22 +534,6 @@ void AppCoreLinux::applyCursor()
         if (made)
             SDL_SetCursor(made);
     });
-}
-
-void AppCoreLinux::restart()
-{
-    const std::string executable = io::Path::executablePath();
-    const std::string contents =
-        io::Path::parentPathWithoutTrailingSlash(io::Path::parentPathWithoutTrailingSlash(executable));
-    const std::string bundle = io::Path::parentPathWithoutTrailingSlash(contents);
-    const std::string bundled = io::Path::makePath(contents, "Resources", "relaunch");
-    const std::string tool = saveRelauncher(bundled);
-    if (!io::File::isExists(tool))
-        return;
-    // The copy may have lost its execute bit.
-    if (tool != bundled)
-        ::chmod(tool.c_str(), 0700);
-    startRelaunchTool(tool, bundle, static_cast<long>(::getpid()));
 }
 
 } // namespace F2

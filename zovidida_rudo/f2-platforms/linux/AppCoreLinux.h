@@ -142,15 +142,6 @@ public:
     // The SDL system cursor (an SDL_SystemCursor value) for a cursor type; -1 when unknown.
     static int systemCursorFor(std::uint32_t cursorType);
 
-    // Starts the relaunch tool of the running bundle (Contents/Resources/relaunch), copied to
-    // the temporary folder first so an update may replace the bundle's own; returns at once.
-    static void restart();
-    // Copies the tool to the temporary folder; the copy's path, or the tool's when that failed.
-    static std::string saveRelauncher(const std::string& tool);
-    // Starts the tool with the bundle folder and the process id as its two arguments, without a
-    // shell; the child is not waited for.
-    static bool startRelaunchTool(const std::string& tool, const std::string& bundleDirectory, long processId);
-
 private:
     std::string dataFilePath(const std::string& name) const;
 

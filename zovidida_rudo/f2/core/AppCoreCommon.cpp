@@ -73,7 +73,8 @@ AppCoreCommon::~AppCoreCommon()
     afterInputConnections.reset();
     frameEndConnections.reset();
     m_messageQueue.reset();
-    m_loadingScreen.reset();
+    // A no-op when the platform core has already given the device's objects back.
+    releaseSwapChainObjects();
     m_frameStartHandlers.clear();
     m_keyboard.reset();
     m_localStorage.reset();
@@ -163,7 +164,7 @@ bool AppCoreCommon::createApp(bool skipBlackFrame)
         auto* device = getDevice();
         if (device && m_renderQueue) {
             if (auto* builder = device->createCommandBufferBuilder()) {
-                const auto* framebuffer = m_swapChain->getCurrentFramebuffer();
+                const auto* framebuffer = m_swapChain->getFramebuffer(m_swapChain->getBufferIndex());
                 builder->startNewBuffer(false);
                 builder->bindFramebuffer(framebuffer);
                 builder->setViewport(framebuffer);
@@ -252,19 +253,24 @@ api::IDevice* AppCoreCommon::getDevice()
     return m_device;
 }
 
-void AppCoreCommon::initSwapChain()
+api::SwapChainRequestDescription AppCoreCommon::swapChainRequest() const
 {
-    if (m_swapChain)
-        return;
     api::SwapChainRequestDescription request;
-    request.buffersCount = 2;
+    request.bufferCount = 2;
     if (CoreConfig::vsyncRate >= 0)
         request.swapInterval = CoreConfig::vsyncRate;
     else
         request.swapInterval = isLimitFPS() ? 2 : 1;
-    request.colorBufferFormat = 2;
-    request.samplesCount = isMultisampling() ? 4 : 1;
-    m_swapChain = createSwapchain(request);
+    request.colorFormat = api::TextureFormatRGBA8;
+    request.sampleCount = isMultisampling() ? 4 : 1;
+    return request;
+}
+
+void AppCoreCommon::initSwapChain()
+{
+    if (m_swapChain)
+        return;
+    m_swapChain = createSwapchain(swapChainRequest());
     if (!m_swapChain)
         return;
     m_device = m_swapChain->getDevice();
@@ -282,8 +288,29 @@ void AppCoreCommon::initSwapChain()
 
     // Without a renderer of its own the frame records with a builder of the device.
     auto& renderer = GetRenderer();
-    if (!renderer.getCommandBufferBuilder())
-        renderer.setCommandBufferBuilder(m_device->createCommandBufferBuilder());
+    if (!renderer.getCommandBufferBuilder()) {
+        m_ownBuilder = m_device->createCommandBufferBuilder();
+        renderer.setCommandBufferBuilder(m_ownBuilder);
+    }
+}
+
+void AppCoreCommon::releaseSwapChainObjects()
+{
+    m_loadingScreen.reset();
+    // Built buffers belong to the device's pool; they go with it.
+    m_pendingCommandBuffers.clear();
+    m_pendingIndex = 0;
+    if (m_ownBuilder) {
+        auto& renderer = GetRenderer();
+        if (renderer.getCommandBufferBuilder() == m_ownBuilder)
+            renderer.setCommandBufferBuilder(nullptr);
+        if (m_device)
+            m_device->destroyCommandBufferBuilder(m_ownBuilder);
+        m_ownBuilder = nullptr;
+    }
+    m_renderQueue = nullptr;
+    m_device = nullptr;
+    m_swapChain = nullptr;
 }
 
 void AppCoreCommon::submitNextPending()
@@ -327,7 +354,7 @@ void AppCoreCommon::initViewPort(int pixelWidth, int pixelHeight, bool present)
     if (m_loadingScreen && m_swapChain) {
         for (std::size_t i = 0; i < m_pendingCommandBuffers.size(); ++i) {
             m_loadingScreen->updateForSize(getApplication(), width, height, static_cast<unsigned>(i),
-                                           m_swapChain->getFramebuffer(static_cast<std::uint32_t>(i)));
+                                           m_swapChain->getFramebuffer(static_cast<unsigned long>(i)));
             if (!busy)
                 m_pendingCommandBuffers[i] = m_loadingScreen->commandBuffer(i);
         }
@@ -434,6 +461,8 @@ void AppCoreCommon::renderFrame()
         m_frameThread.store(std::this_thread::get_id());
         m_mainThread.store(std::this_thread::get_id());
         m_handlers.pointerHandled = false;
+        if (auto hook = m_automationHook.load())
+            hook();
         application->backgroundWorker();
         if (m_localStorage)
             m_localStorage->sync();
@@ -502,7 +531,7 @@ void AppCoreCommon::drawFrame(IViewManager* viewManager)
     auto* frameCanvas = renderer.getFrameCanvas();
     if (!builder || !m_swapChain)
         return;
-    const auto* framebuffer = m_swapChain->getCurrentFramebuffer();
+    const auto* framebuffer = m_swapChain->getFramebuffer(m_swapChain->getBufferIndex());
     builder->startNewBuffer(false);
     builder->bindConstantBuffer(0, renderer.screenSizeBuffer);
     builder->bindConstantBuffer(1, renderer.indicesBuffer);

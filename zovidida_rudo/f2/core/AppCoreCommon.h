@@ -11,7 +11,8 @@
 
 #include "f2/core/FrameInterfaces.h"
 #include "f2/core/IApplication.h"
-#include "f2/core/ISwapChain.h"
+#include "f2/renderer/api/CommandBuffers.h"
+#include "f2/renderer/api/SwapChain.h"
 #include "f2/core/MVCallbackQueue.h"
 #include "f2/core/Signal.h"
 #include "f2/core/UIInput.h"
@@ -19,6 +20,7 @@
 
 namespace F2::renderer::api {
 class ICommandBuffer;
+class ICommandBufferBuilder;
 class IDevice;
 class IDeviceQueue;
 } // namespace F2::renderer::api
@@ -149,6 +151,15 @@ public:
 
     renderer::api::ISwapChain* getSwapChain();
     renderer::api::IDevice* getDevice();
+    // What the core asks of its swap chain under the current settings (the platform may need it
+    // before the window exists).
+    renderer::api::SwapChainRequestDescription swapChainRequest() const;
+    // Gives back everything the core made with the swap chain's device (the loading screen, the
+    // frame's command-buffer builder, built buffers not yet submitted) and forgets the swap
+    // chain. Whoever destroys the swap chain calls it first, with the device still usable: a
+    // platform core that owns its swap chain does so in its own destructor, since the device is
+    // gone by the time this class's destructor runs. A later getSwapChain makes a new one.
+    void releaseSwapChainObjects();
     renderer::api::IDeviceQueue* getRenderQueue() const { return m_renderQueue; }
 
     void setCursor(CursorType cursor) { m_cursor = cursor; }
@@ -176,6 +187,11 @@ public:
     // keep their defaults.
     void setLocalStorage(std::unique_ptr<LocalStorage> storage);
     LocalStorage* getLocalStorage() const { return m_localStorage.get(); }
+
+    // The automation hook's per-frame entry: runs early in every frame, before the background
+    // worker, whether or not the loading screen is up. Null removes it.
+    using AutomationFrameHook = void (*)();
+    void setAutomationFrameHook(AutomationFrameHook hook) { m_automationHook.store(hook); }
 
     // Frame hooks.
     void addBeforeDrawHandler(MVCallbackQueue::DeferredCallback callback);
@@ -234,6 +250,7 @@ private:
     void exitLocked();
 
     std::atomic<IApplication*> m_application{nullptr};
+    std::atomic<AutomationFrameHook> m_automationHook{nullptr};
     std::atomic<std::thread::id> m_mainThread{};
     // The thread inside renderFrame, so an exit asked from within a frame is deferred.
     std::atomic<std::thread::id> m_frameThread{};
@@ -260,6 +277,8 @@ private:
     std::vector<renderer::api::ICommandBuffer*> m_pendingCommandBuffers;
     std::size_t m_pendingIndex = 0;
     std::unique_ptr<LoadingScreen> m_loadingScreen;
+    // The renderer's builder, when the core made it with the device.
+    renderer::api::ICommandBufferBuilder* m_ownBuilder = nullptr;
 
     bool m_multisamplingDisabled = false;
     bool m_fpsVisible = false;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "f2/core/ISwapChain.h"
+#include "f2/renderer/api/SwapChain.h"
 #include "f2/core/Signal.h"
 
 namespace F2::renderer::api {

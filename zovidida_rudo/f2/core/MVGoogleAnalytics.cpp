@@ -80,7 +80,8 @@ void MVGoogleAnalytics::init(const std::string& appName, const std::string& trac
         m_clientId = clientId;
     if (!userId.empty())
         m_userId = userId;
-    m_userLanguage = MVLocalization::locale.empty() ? m_userLanguage : MVLocalization::locale;
+    if (std::string language = MVLocalization::currentLanguage(); !language.empty())
+        m_userLanguage = std::move(language);
     unsigned pixelWidth = 0, pixelHeight = 0, width = 0, height = 0;
     if (m_platform.screen && m_platform.screen(pixelWidth, pixelHeight, width, height)) {
         m_screenResolution = std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight);

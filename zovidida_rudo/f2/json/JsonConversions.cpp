@@ -1,6 +1,22 @@
 #include "f2/json/JsonConversions.h"
 
+#include <atomic>
+
 namespace F2::json {
+
+namespace {
+std::atomic<DateTextReader> g_dateTextReader{nullptr};
+}
+
+void SetDateTextReader(DateTextReader reader)
+{
+    g_dateTextReader.store(reader, std::memory_order_release);
+}
+
+DateTextReader GetDateTextReader()
+{
+    return g_dateTextReader.load(std::memory_order_acquire);
+}
 
 bool read_json_value(const JsonValue& value, bool& target, ErrorContext*)
 {

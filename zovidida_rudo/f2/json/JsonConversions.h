@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ratio>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -361,20 +362,42 @@ bool write_json_value(Writer& writer, const T& source, ErrorContext* context)
     return ok;
 }
 
-// Time points of a clock counting from 1970-01-01 UTC: a numeric kind gives whole seconds.
+// Reads a date text ("2024-05-06T16:19:05Z") as microseconds since 1970-01-01 UTC; false when
+// the text is not a date. The date parsers live above this library, so the program installs
+// one at start-up; without it date texts are not read.
+using DateTextReader = bool (*)(const std::string& text, long long& microseconds);
+void SetDateTextReader(DateTextReader reader);
+DateTextReader GetDateTextReader();
+
+// Time points of a clock counting from 1970-01-01 UTC: a numeric kind gives whole seconds, a
+// text is read as a date.
 template <typename Clock, typename Duration>
 bool read_json_value(const JsonValue& value, std::chrono::time_point<Clock, Duration>& target, ErrorContext*)
 {
-    if (!value.isNumber())
+    long long micros = 0;
+    if (value.isNumber()) {
+        // Clamped to what the duration can hold: a hostile count must not overflow.
+        const long long limit = std::chrono::duration_cast<std::chrono::seconds>(Duration::max()).count();
+        long long seconds = value.getInteger();
+        if (seconds > limit)
+            seconds = limit;
+        else if (seconds < -limit)
+            seconds = -limit;
+        target = std::chrono::time_point<Clock, Duration>(
+            std::chrono::duration_cast<Duration>(std::chrono::seconds(seconds)));
+        return true;
+    }
+    const DateTextReader reader = value.isString() ? GetDateTextReader() : nullptr;
+    if (!reader || !reader(value.getStringReference(), micros))
         return false;
-    // Clamped to what the duration can hold: a hostile count must not overflow.
-    const long long limit = std::chrono::duration_cast<std::chrono::seconds>(Duration::max()).count();
-    long long seconds = value.getInteger();
-    if (seconds > limit)
-        seconds = limit;
-    else if (seconds < -limit)
-        seconds = -limit;
-    target = std::chrono::time_point<Clock, Duration>(std::chrono::duration_cast<Duration>(std::chrono::seconds(seconds)));
+    using Micro = std::chrono::microseconds;
+    // A duration as coarse as microseconds or coarser holds every date; a finer one may not.
+    if constexpr (std::ratio_less_v<typename Duration::period, std::micro>) {
+        const long long limit = std::chrono::duration_cast<Micro>(Duration::max()).count();
+        if (micros > limit || micros < -limit)
+            return false;
+    }
+    target = std::chrono::time_point<Clock, Duration>(std::chrono::duration_cast<Duration>(Micro(micros)));
     return true;
 }
 

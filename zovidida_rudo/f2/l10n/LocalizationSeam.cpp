@@ -1,12 +1,19 @@
 #include "f2/l10n/LocalizationSeam.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "f2/l10n/FormatString.h"
 
 namespace F2::l10n {
 
 namespace {
+
+std::mutex& localeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::string& processLocaleCode()
 {
@@ -24,13 +31,15 @@ std::atomic<TranslationLookup> g_lookup{&noTranslation};
 
 } // namespace
 
-const std::string& GetProcessLocaleCode()
+std::string GetProcessLocaleCode()
 {
+    std::lock_guard<std::mutex> lock(localeMutex());
     return processLocaleCode();
 }
 
 void SetProcessLocaleCode(std::string code)
 {
+    std::lock_guard<std::mutex> lock(localeMutex());
     processLocaleCode() = std::move(code);
 }
 

@@ -12,8 +12,10 @@ class FormatString;
 // own lookup, every key reads as the empty format string.
 
 // The process locale code ("ru_RU"): the default locale of every new format context and the
-// only input of plural categories. Set at start-up, before any formatting.
-const std::string& GetProcessLocaleCode();
+// only input of plural categories. The translation store's locale is this code (it sets and
+// reads it here), so there is one source of truth. Any thread may read it while the
+// translations service changes it: both take a lock, and readers get a copy.
+std::string GetProcessLocaleCode();
 void SetProcessLocaleCode(std::string code);
 
 // Returns the format string stored under a key, or an empty one.

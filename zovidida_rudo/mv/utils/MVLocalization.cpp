@@ -12,8 +12,6 @@
 
 namespace F2 {
 
-std::string MVLocalization::locale;
-std::string MVLocalization::localeExtended;
 std::string MVLocalization::localeName;
 std::string MVLocalization::flag;
 
@@ -182,6 +180,43 @@ std::set<std::string> MVLocalization::getAdditionalGroupList() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_additionalGroups;
+}
+
+namespace {
+
+// The locale the translations use for a language: mostly "xx_XX", with these exceptions.
+std::string usualLocaleCode(const std::string& language)
+{
+    static const std::pair<const char*, const char*> exceptions[] = {
+        {"en", "en_US"}, {"zh", "zh_CN"}, {"hi", "hi_IN"}, {"vi", "vi_VN"}, {"sv", "sv_SE"}, {"ja", "ja_JP"},
+    };
+    for (const auto& [name, code] : exceptions)
+        if (language == name)
+            return code;
+    return language + "_" + MVStringUtils::toUpperCase(language);
+}
+
+} // namespace
+
+std::string MVLocalization::currentLocaleCode()
+{
+    return l10n::GetProcessLocaleCode();
+}
+
+std::string MVLocalization::currentLanguage()
+{
+    const std::string code = l10n::GetProcessLocaleCode();
+    return lowerCase(code.substr(0, code.find('_')));
+}
+
+void MVLocalization::setCurrentLanguage(const std::string& language, const std::string& localeCode)
+{
+    if (!localeCode.empty())
+        l10n::SetProcessLocaleCode(localeCode);
+    else if (language.empty())
+        l10n::SetProcessLocaleCode({});
+    else
+        l10n::SetProcessLocaleCode(usualLocaleCode(lowerCase(language)));
 }
 
 std::string MVLocalization::getCountryCode(const std::string& localeText)

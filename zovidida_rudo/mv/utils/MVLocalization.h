@@ -68,9 +68,15 @@ public:
     std::u32string getThaiWordsBreak(const std::u32string& text);
     std::string getThaiWordsBreakUtf8(const std::string& text);
 
+    // The language of the texts ("ru") and its locale code ("ru_RU"). The code is the one the
+    // message-format language reads for plurals and new contexts: one value, kept there under
+    // its lock, written at start-up and by the translations service.
+    static std::string currentLanguage();
+    static std::string currentLocaleCode();
+    // An empty code means the language's usual one: "de" gives "de_DE", "en" gives "en_US".
+    static void setCurrentLanguage(const std::string& language, const std::string& localeCode = {});
+
     // Process-wide language settings, written at start-up and by the translations service.
-    static std::string locale;
-    static std::string localeExtended;
     static std::string localeName;
     static std::string flag;
 

@@ -424,7 +424,7 @@ std::string MVTimeUtils::formatLastSeen(std::chrono::seconds ago, long long now,
     std::string text;
     if (differenceInCalendarDays(seen, now + zoneOffset) != 0) {
         text = LOC("desktop.platform.profile.lastseen_on_at");
-        MVStringUtils::replace(text, "%date", toDateStringShort(seen, MVLocalization::locale, false).toUtf8());
+        MVStringUtils::replace(text, "%date", toDateStringShort(seen, MVLocalization::currentLanguage(), false).toUtf8());
     } else {
         text = LOC("desktop.platform.profile.lastseen_at");
     }

@@ -42,6 +42,31 @@ std::condition_variable& firingDone()
     return condition;
 }
 
+// Single-shot timers that have not fired yet; each owns itself until it fires or is discarded.
+std::mutex& singleShotMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<Timer*>& singleShots()
+{
+    static std::vector<Timer*> timers;
+    return timers;
+}
+
+// True when the timer was still waiting: the caller now owns it.
+bool takeSingleShot(Timer* timer)
+{
+    std::lock_guard<std::mutex> lock(singleShotMutex());
+    auto& timers = singleShots();
+    const auto found = std::find(timers.begin(), timers.end(), timer);
+    if (found == timers.end())
+        return false;
+    timers.erase(found);
+    return true;
+}
+
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
 {
     if (b > 0 && a > Int64Limits::max() - b)
@@ -243,12 +268,28 @@ void Timer::singleShot(milliseconds delay, std::function<void()> callback)
     timer->setRepeat(false);
     timer->setCallback([timer, callback = std::move(callback)] {
         // The timer owns itself until it fires; it goes once the callback is over, even
-        // when the callback throws.
-        std::unique_ptr<Timer> self(timer);
+        // when the callback throws. When discardPending took it first, that call deletes it.
+        std::unique_ptr<Timer> self(takeSingleShot(timer) ? timer : nullptr);
         callback();
     });
+    {
+        std::lock_guard<std::mutex> lock(singleShotMutex());
+        singleShots().push_back(timer);
+    }
     timer->start();
     owned.release();
+}
+
+void Timer::discardPending()
+{
+    std::vector<Timer*> waiting;
+    {
+        std::lock_guard<std::mutex> lock(singleShotMutex());
+        waiting.swap(singleShots());
+    }
+    // The destructor unregisters each, waiting for one whose callback is running right now.
+    for (Timer* timer : waiting)
+        delete timer;
 }
 
 void Timer::addTimer(Timer* timer)

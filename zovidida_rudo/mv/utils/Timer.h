@@ -59,6 +59,9 @@ public:
     // Runs the callback once on the frame thread, in the first StartFrame pass at or after
     // the delay, then disposes of the timer used for it. The callback must not be empty.
     static void singleShot(milliseconds delay, std::function<void()> callback);
+    // Drops every single-shot callback that has not run yet, with its timer (at shutdown, once
+    // no frames run any more).
+    static void discardPending();
 
     static void addTimer(Timer* timer);
     static void removeTimer(Timer* timer);

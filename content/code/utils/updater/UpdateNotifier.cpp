@@ -250,7 +250,7 @@ bool UpdateNotifier::runUpdaterTask()
 {
     const auto task = F2::io::Path::makePath(F2::io::Path::parentPath(executablePath()), F2::ServerInfo::updateTaskName);
     if (!F2::io::File::isExists(task)) {
-        F2::GetLogger()->error("Updater: update task is not exists!");
+        F2::GetLogger()->warn("Updater: update task is not exists!");
         return false;
     }
     return F2::UpdateTaskLauncher::instance().launch(F2::io::Path::normalizePath(task));

@@ -1,7 +1,9 @@
 #include "f2-platforms/linux/app/AppController.h"
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,21 +18,44 @@
 #include "f2-platforms/linux/renderer/GLSwapChain.h"
 #include "f2-platforms/linux/renderer/GLWindowContext.h"
 #include "f2-platforms/renderer/GL/BaseGLDevice.h"
+#include "f2-platforms/linux/app/LoadingResources.h"
 #include "f2-platforms/linux/app/MinimalApplication.h"
+#include "f2-platforms/linux/app/StartupWiring.h"
 #include "f2-platforms/linux/services/DialogHost.h"
 #include "f2-platforms/linux/services/LinuxServices.h"
 #ifdef KESTREL_AUTOMATION
 #include "automation/Automator.h"
 #endif
 #include "utils/updater/UpdateManager.h"
+#include "f2/core/MVRenderer.h"
 #include "f2/core/MVScreen.h"
 #include "mv/io/Directory.h"
 #include "mv/io/File.h"
+#include "mv/utils/Timer.h"
 #include "mv/utils/log/Logger.h"
 
 namespace F2::shell {
 
 namespace {
+
+// Set by SIGINT and SIGTERM; the event loop sees it within one wait and ends the client through
+// its normal exit.
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void requestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+void installStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = &requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
 
 const char kAppName[] = "Kestrel";
 const char kAppVersion[] = "3440.4.0774.dezovoz";
@@ -94,6 +119,11 @@ int AppController::run(int argc, char** argv)
     m_instanceLock = std::move(claim.lock);
     // Saves killed midway left their temporaries; no save of ours runs yet.
     io::File::removeSaveTemporaries(dataFolder);
+
+    // The client handles the stop signals itself rather than through SDL's quit event, so a
+    // signal that arrives before the event loop runs is not lost.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installStopSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Can't start the window system: %s\n", SDL_GetError());
         return 1;
@@ -125,6 +155,7 @@ void AppController::initParams(int argc, char** argv)
 #endif
     m_quitAfterFrames = switchValue(params, "quit-after-frames", "KESTREL_QUIT_AFTER_FRAMES");
     params.get("screenshot", m_screenshotPath);
+    m_drawEveryFrame = params.hasValue("draw-every-frame");
     if (m_screenshotPath.empty()) {
         if (const char* value = std::getenv("KESTREL_SCREENSHOT"))
             m_screenshotPath = value;
@@ -152,6 +183,9 @@ bool AppController::initApp()
     GetLogger()->info("App path: {}", m_core->getAppPath());
     GetLogger()->info("App data path: {}", dataPath);
     m_core->initResources();
+    applyStartupLanguage(m_core->getSystemLocale());
+    installDateTextReader();
+    m_network = std::make_unique<NetworkServices>();
     installLinuxServices();
 
     m_cfg.loadFromLocalFile(Param::WINDOW_CONFIG_FILE);
@@ -165,8 +199,19 @@ bool AppController::initApp()
     std::string title = kAppName;
     if (io::File::isExists(m_core->getAppPath() + "version"))
         title += std::string(" v. ") + kAppVersion;
+    // The window's visual is chosen when it is made: it gets the sizes the swap chain will ask for.
+    renderer::sdl::GLContextAttributes attributes;
+    if (renderer::sdl::GLSwapChain::contextAttributes(m_core->swapChainRequest(), true, attributes))
+        renderer::sdl::SDLGLWindowContext::applyAttributes(attributes);
     m_window = SDL_CreateWindow(title.c_str(), left, top, placement.width, placement.height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window && attributes.alphaSize > 0) {
+        // A display without visuals that carry alpha still gets a window.
+        attributes.alphaSize = 0;
+        renderer::sdl::SDLGLWindowContext::applyAttributes(attributes);
+        m_window = SDL_CreateWindow(title.c_str(), left, top, placement.width, placement.height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    }
     if (!m_window) {
         GetLogger()->error("Failed to allocate the window. {}", SDL_GetError());
         return false;
@@ -189,6 +234,14 @@ bool AppController::launch()
         if (!swapChain->requestSwapChainParameters(request))
             return static_cast<renderer::api::ISwapChain*>(nullptr);
         m_swapChain = std::move(swapChain);
+        // The core makes the loading screen's objects right after this returns: they need the
+        // archive's shaders and images, and the context current.
+        if (auto* device = m_swapChain->getGLDevice(); device && m_core->getResourceLoader()) {
+            LoadingEffectLoader::install(*device, *m_core->getResourceLoader());
+            m_textures = std::make_unique<ArchiveTextures>(*m_core->getResourceLoader(), *device);
+            GetRenderer().setTextureManager(m_textures.get());
+        }
+        m_startupContext = std::make_unique<renderer::sdl::GLSwapChain::ScopedContext>(*m_swapChain);
         return static_cast<renderer::api::ISwapChain*>(m_swapChain.get());
     });
     // SDL_PushEvent is safe from any thread and never waits, so the frame thread may close.
@@ -198,15 +251,18 @@ bool AppController::launch()
         SDL_PushEvent(&quit);
     });
 
-    if (!m_core->getSwapChain() || !m_swapChain) {
+    const bool made = m_core->getSwapChain() != nullptr;
+    m_startupContext.reset();
+    if (!made || !m_swapChain) {
         GetLogger()->error("No OpenGL context for the main window");
         return false;
     }
     m_userId = savedUserId(m_core->loadTextFromDisk("cfg.dat"));
-    GetLogger()->error("GPU: {} ({})", m_swapChain->getRenderingHarwareIdentifier(),
+    GetLogger()->info("GPU: {} ({})", m_swapChain->getRenderingHarwareIdentifier(),
                        m_swapChain->getBackingRendererIdentifier());
 
     m_swapChain->setCapturePresentedFrames(!m_screenshotPath.empty());
+    connectFramePacing(m_swapChain.get());
     // Deleting the manager only stops it: work it handed to other threads checks its anchor.
     g_updater = std::shared_ptr<UpdateManager>(new UpdateManager, [](UpdateManager* manager) {
         manager->stop();
@@ -229,7 +285,8 @@ bool AppController::launch()
         automation::loadAutotestLibrary(*m_core, m_params);
 #endif
         m_core->initViewPort(m_lastPixelWidth, m_lastPixelHeight, true);
-        m_core->renderLoadingScreen(true);
+        // The benchmark of the idle client compares with drawing and presenting every frame.
+        m_core->renderLoadingScreen(!m_drawEveryFrame);
         m_core->runApp();
     }
     startUpdateManager();
@@ -246,16 +303,17 @@ void AppController::openMessagePort()
 {
     // Push notifications from the tray notifier arrive here; their handling belongs to the
     // model layer, which is not part of this program yet, so they are only logged.
-    // Handled on the port's own thread: messages are only logged, and an activation only hands
-    // work to the main thread, so neither waits for a frame (none may run while the window is
-    // hidden, which is when an activation matters most).
-    MessagePort::Options options;
-    options.dispatcher = [](std::function<void()> work) { work(); };
     m_messagePort = MessagePort::open(MessagePort::ClientPortName, [this](std::int32_t id, const std::string& data) {
         GetLogger()->info("Message port: message {} ({} bytes)", id, data.size());
+#ifdef KESTREL_AUTOMATION
+        // What an automated test reads back: the message and whether it arrived on the frame thread.
+        const auto* core = APPCORE;
+        automation::Automator::instance().onPortMessage(id, data.size(),
+                                                        core && core->mainThread() == std::this_thread::get_id());
+#endif
         // A second client started on this data folder: this one comes forward instead.
         if (id == ActivateMessageId && data == ActivateMessage) {
-            GetLogger()->error("A second client started on this data folder; this one comes forward");
+            GetLogger()->info("A second client started on this data folder; this one comes forward");
             postToMainThread([this] {
                 if (!m_window)
                     return;
@@ -264,7 +322,7 @@ void AppController::openMessagePort()
                 SDL_RaiseWindow(m_window);
             });
         }
-    }, options);
+    });
     if (!m_messagePort)
         GetLogger()->error("Can't open the message port '{}'", MessagePort::ClientPortName);
 }
@@ -328,12 +386,28 @@ void AppController::afterFrame()
 void AppController::eventLoop()
 {
     while (!m_quit) {
+        if (g_stopRequested) {
+            GetLogger()->info("Stop signal received");
+            break;
+        }
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 100))
             continue;
         if (event.type == m_mainWorkEvent) {
             runMainThreadWork();
             continue;
+        }
+        // Nothing reaches the views while a native dialog is up; afterwards no key counts as
+        // still held.
+        const bool modal = DialogHost::isModalDialogUp();
+        if (!PassesModalGate(event.type, modal)) {
+            m_heldBack = true;
+            continue;
+        }
+        if (m_heldBack && !modal) {
+            m_heldBack = false;
+            m_core->getHandlers().resetKeys();
+            m_keyboard.resetFlags();
         }
         switch (event.type) {
         case SDL_QUIT:
@@ -452,8 +526,23 @@ void AppController::shutdown()
     m_exitConnection.disconnect();
     m_messagePort.reset();
     g_updater.reset();
-    if (m_swapChain)
+    connectFramePacing(nullptr);
+    if (m_swapChain) {
+        // The frame thread ends first; then what the core made with the device is given back
+        // while the device and its context still exist.
         m_swapChain->stop();
+        renderer::sdl::GLSwapChain::ScopedContext current(*m_swapChain);
+        m_core->releaseSwapChainObjects();
+        GetRenderer().setTextureManager(nullptr);
+        m_textures.reset();
+    }
+    m_network.reset();
+    // The core does not own the application object; nothing runs frames any more.
+    std::unique_ptr<IApplication> application(m_core->getApplication());
+    m_core->setApplication(nullptr);
+    application.reset();
+    // Work handed to the frame thread that never ran (nothing runs frames any more).
+    Timer::discardPending();
     m_core.reset();
     m_swapChain.reset();
     m_view.reset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "f2-platforms/linux/app/AppView.h"
+#include "f2-platforms/linux/renderer/GLSwapChain.h"
 #include "f2-platforms/linux/app/KeyTable.h"
 #include "f2-platforms/linux/app/SingleInstance.h"
 #include "f2-platforms/linux/app/WindowGeometry.h"
@@ -25,15 +26,16 @@ std::shared_ptr<UpdateManager> getUpdateManager();
 namespace F2 {
 class AppCoreLinux;
 class MessagePort;
-namespace renderer::sdl {
-class GLSwapChain;
-}
+
 } // namespace F2
 
 namespace F2::shell {
 
 // The client's start-up, window events and shutdown. Runs on the process main thread, which
 // owns the window and its event loop; frames run on the swap chain's frame thread.
+class ArchiveTextures;
+class NetworkServices;
+
 class AppController final : public IKeySink {
 public:
     AppController();
@@ -74,6 +76,10 @@ private:
 
     std::unique_ptr<AppCoreLinux> m_core;
     std::unique_ptr<renderer::sdl::GLSwapChain> m_swapChain;
+    // The context stays current on the main thread while the core sets up its first objects.
+    std::unique_ptr<renderer::sdl::GLSwapChain::ScopedContext> m_startupContext;
+    std::unique_ptr<ArchiveTextures> m_textures;
+    std::unique_ptr<NetworkServices> m_network;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<AppView> m_view;
     KeyboardIntake m_keyboard{*this};
@@ -86,6 +92,8 @@ private:
     int m_lastPixelWidth = 0;
     int m_lastPixelHeight = 0;
     bool m_quit = false;
+    // Input was held back while a modal dialog was up.
+    bool m_heldBack = false;
     std::uint32_t m_mainWorkEvent = 0;
     std::mutex m_mainWorkMutex;
     std::deque<std::function<void()>> m_mainWork;
@@ -97,6 +105,7 @@ private:
     // Test switches: quit after so many frames, and where to write the window's pixels then.
     long m_quitAfterFrames = 0;
     std::string m_screenshotPath;
+    bool m_drawEveryFrame = false;
     std::atomic<long> m_frames{0};
 };
 

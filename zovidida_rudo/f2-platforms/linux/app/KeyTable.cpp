@@ -192,4 +192,27 @@ void KeyboardIntake::text(const std::string& utf8)
     }
 }
 
+bool PassesModalGate(std::uint32_t sdlEventType, bool modalDialogUp)
+{
+    if (!modalDialogUp)
+        return true;
+    switch (sdlEventType) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    case SDL_DROPFILE:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace F2::shell

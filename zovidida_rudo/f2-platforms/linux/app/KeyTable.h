@@ -21,6 +21,11 @@ std::uint32_t ModifierFlagsFromSDL(std::uint16_t mod);
 // The character the model reports with a non-printing key (Return, arrows...); 0 for none.
 int ControlCharacterForKey(int virtualKey);
 
+// Whether an SDL event of this type may reach the views. While a native modal dialog is up,
+// keys, text, pointer and wheel events are held back (dropped); window, quit and the client's
+// own events always pass.
+bool PassesModalGate(std::uint32_t sdlEventType, bool modalDialogUp);
+
 // Where the keyboard intake delivers what it makes of SDL's key events.
 class IKeySink {
 public:

@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "f2-platforms/linux/AppCoreLinux.h"
 #include "f2-platforms/linux/app/AppController.h"
 #include "f2-platforms/linux/app/CrashSetup.h"
+#include "f2-platforms/linux/services/Relaunch.h"
 #include "mv/io/File.h"
 #include "mv/io/Path.h"
 #include "updater/utils/UpdateApplier.h"
@@ -23,7 +23,10 @@ int main(int argc, char** argv)
     if (F2::io::File::isExists(F2::io::Path::makePath(bundle, "update"))) {
         F2::io::File::copy(F2::io::Path::makePath(contents, "Resources", "logobig.png"),
                            F2::io::Path::makePath(temporary, "logobig.png"), true);
-        F2::AppCoreLinux::restart();
+        // The tool runs from a fresh private folder, never from a shared one where another user
+        // could have planted a file of that name.
+        if (!F2::Relaunch::relaunch(bundle, temporary, nullptr))
+            return 1;
         return 0;
     }
 

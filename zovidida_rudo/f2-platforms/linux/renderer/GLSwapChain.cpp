@@ -66,10 +66,9 @@ GLSwapChain::~GLSwapChain()
     m_displayLink.reset();
     std::lock_guard<std::recursive_mutex> lock(m_contextLock);
     {
-        // GL objects are deleted with the context current.
+        // An orderly end, not a lost context: the device deletes its GL objects while the
+        // context is still current, and the context goes after it.
         ScopedContext current(*this);
-        if (m_device)
-            m_device->processDeviceLost();
         m_framebuffer.reset();
         m_device.reset();
     }
@@ -82,17 +81,17 @@ api::IDevice* GLSwapChain::getDevice() const
     return m_device.get();
 }
 
-const api::IFramebuffer* GLSwapChain::getFramebuffer(std::uint32_t) const
+api::IFramebuffer* GLSwapChain::getFramebuffer() const
 {
     return m_framebuffer.get();
 }
 
 int GLSwapChain::getSwapInterval() const
 {
-    return m_vsyncDelay ? 0 : m_swapInterval;
+    return m_pacing.load() ? 0 : m_swapInterval;
 }
 
-bool GLSwapChain::changeSwapInterval(int interval)
+bool GLSwapChain::setSwapInterval(int interval)
 {
     if (m_swapInterval <= 0 || interval <= 0)
         return false;
@@ -102,6 +101,8 @@ bool GLSwapChain::changeSwapInterval(int interval)
 
 void GLSwapChain::setVSyncDelayFunction(std::function<std::chrono::microseconds()> function)
 {
+    std::lock_guard<std::mutex> lock(m_pacingMutex);
+    m_pacing.store(static_cast<bool>(function));
     m_vsyncDelay = std::move(function);
 }
 
@@ -110,9 +111,12 @@ void GLSwapChain::releaseContext()
     if (m_displayLink)
         m_displayLink->stop();
     if (m_context && m_context->exists()) {
-        m_context->destroy();
-        if (m_device)
+        // The device forgets its GL objects while their context is still current.
+        if (m_device) {
+            ScopedContext current(*this);
             m_device->processDeviceLost();
+        }
+        m_context->destroy();
     }
 }
 
@@ -122,19 +126,19 @@ bool GLSwapChain::requestSwapChainParameters(const api::SwapChainRequestDescript
     releaseContext();
 
     int color = 0, alpha = 0, depth = 0, stencil = 0;
-    if (!colorSizes(request.colorBufferFormat, color, alpha)) {
+    if (!colorSizes(request.colorFormat, color, alpha)) {
         GetLogger()->error("Invalid color buffer format");
         return false;
     }
-    if (!depthSize(request.depthBufferFormat, depth) || !stencilSize(request.stencilBufferFormat, stencil)) {
+    if (!depthSize(request.depthFormat, depth) || !stencilSize(request.stencilFormat, stencil)) {
         GetLogger()->error("Invalid depth buffer format");
         return false;
     }
-    m_colorFormat = request.colorBufferFormat;
-    m_depthFormat = request.depthBufferFormat;
-    m_stencilFormat = request.stencilBufferFormat;
+    m_colorFormat = request.colorFormat;
+    m_depthFormat = request.depthFormat;
+    m_stencilFormat = request.stencilFormat;
     m_swapInterval = request.swapInterval;
-    m_buffersCount = request.buffersCount <= 2 ? 2 : 3;
+    m_buffersCount = request.bufferCount <= 2 ? 2 : 3;
 
     const bool made = attempt(request, true, color, alpha, depth, stencil) ||
                       attempt(request, false, color, alpha, depth, stencil);
@@ -144,6 +148,24 @@ bool GLSwapChain::requestSwapChainParameters(const api::SwapChainRequestDescript
     else if (made && m_currentDepth > 0)
         m_isCurrent = true;
     return made;
+}
+
+bool GLSwapChain::contextAttributes(const api::SwapChainRequestDescription& request, bool core,
+                                    GLContextAttributes& attributes)
+{
+    int color = 0, alpha = 0, depth = 0, stencil = 0;
+    if (!colorSizes(request.colorFormat, color, alpha) || !depthSize(request.depthFormat, depth) ||
+        !stencilSize(request.stencilFormat, stencil))
+        return false;
+    attributes.coreProfile = core;
+    attributes.colorSize = color;
+    attributes.alphaSize = alpha;
+    attributes.depthSize = depth;
+    attributes.stencilSize = stencil;
+    attributes.buffers = request.bufferCount <= 2 ? 2 : 3;
+    attributes.sampleBuffers = request.sampleCount >= 2 ? 1 : 0;
+    attributes.samples = static_cast<int>(request.sampleCount);
+    return true;
 }
 
 bool GLSwapChain::attempt(const api::SwapChainRequestDescription& request, bool core, int colorSize, int alphaSize,
@@ -156,8 +178,8 @@ bool GLSwapChain::attempt(const api::SwapChainRequestDescription& request, bool 
     attributes.depthSize = depthSize;
     attributes.stencilSize = stencilSize;
     attributes.buffers = static_cast<int>(m_buffersCount);
-    attributes.sampleBuffers = request.samplesCount >= 2 ? 1 : 0;
-    attributes.samples = static_cast<int>(request.samplesCount);
+    attributes.sampleBuffers = request.sampleCount >= 2 ? 1 : 0;
+    attributes.samples = static_cast<int>(request.sampleCount);
     if (!m_context || !m_context->create(attributes))
         return false;
     if (!m_context->makeCurrent()) {
@@ -216,7 +238,7 @@ bool GLSwapChain::ScopedContext::isCurrent() const
     return m_swapChain.m_isCurrent;
 }
 
-bool GLSwapChain::presentFrame(unsigned)
+bool GLSwapChain::present(api::PresentFlags)
 {
     if (!m_context || !m_context->exists())
         return false;
@@ -296,19 +318,24 @@ void GLSwapChain::setFrameCallback(void (*callback)(void*), void* user)
 bool GLSwapChain::tick()
 {
     const auto now = m_clock.now();
-    if (!m_vsyncDelay && m_swapInterval >= 2 &&
+    if (!m_pacing.load() && m_swapInterval >= 2 &&
         now - m_lastTick <= std::chrono::nanoseconds(std::int64_t{m_swapInterval} * 9'000'000))
         return false;
     m_lastTick = now;
+    std::chrono::microseconds delay{0};
     {
         ScopedContext current(*this);
         if (m_callback)
             m_callback(m_user);
     }
+    if (m_pacing.load()) {
+        std::lock_guard<std::mutex> lock(m_pacingMutex);
+        if (m_vsyncDelay)
+            delay = m_vsyncDelay();
+    }
     // The delay is slept after the context lock is released, so the window's thread is never
     // held up by a sleeping frame thread.
-    if (m_vsyncDelay) {
-        const auto delay = m_vsyncDelay();
+    {
         if (delay.count() > 0) {
             constexpr auto maxMicros = std::numeric_limits<std::int64_t>::max() / 1000;
             const auto nanos = delay.count() >= maxMicros ? std::chrono::nanoseconds::max()

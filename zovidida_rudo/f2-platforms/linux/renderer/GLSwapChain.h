@@ -12,7 +12,7 @@
 
 #include "f2-platforms/linux/renderer/GLWindowContext.h"
 #include "f2-platforms/osx/renderer/FrameClock.h"
-#include "f2/core/ISwapChain.h"
+#include "f2/renderer/api/SwapChain.h"
 
 namespace F2::renderer::GL {
 class BaseGLDevice;
@@ -21,26 +21,13 @@ class GLFramebuffer;
 
 namespace F2::renderer::sdl {
 
-// The frame-driving side of a desktop swap chain: viewport changes from the window's thread,
-// the per-frame callback, and the clock.
-class IFrameSwapChain {
-public:
-    virtual void updateViewport(unsigned width, unsigned height, bool flag) = 0;
-    virtual void setFrameCallback(void (*callback)(void*), void* user) = 0;
-    virtual void start() = 0;
-    virtual void stop() = 0;
-
-protected:
-    ~IFrameSwapChain() = default;
-};
-
 // The OpenGL swap chain of an SDL window. Frames are driven by a frame thread at the display's
 // refresh rate (absolute deadlines), or by a spin thread when the swap interval is 0.
 //
 // Threads: the frame thread runs each frame with the context lock held and the context current;
 // updateViewport, the start-up drawing and the destructor take the same lock on the window's
 // thread. The context is released before the lock is, so it is current on one thread at a time.
-class GLSwapChain final : public api::ISwapChain, public IFrameSwapChain {
+class GLSwapChain final : public api::ISwapChain, public osx::IOSXSwapChain {
 public:
     // A null clock means the steady clock.
     explicit GLSwapChain(std::unique_ptr<IGLWindowContext> context, osx::FrameClock* clock = nullptr);
@@ -49,36 +36,36 @@ public:
     GLSwapChain& operator=(const GLSwapChain&) = delete;
 
     // api::ISwapChain
+    api::IFramebuffer* getFramebuffer() const override;
+    api::IFramebuffer* getFramebuffer(unsigned long) const override { return getFramebuffer(); }
+    unsigned getBuffersCount() const override { return m_buffersCount; }
+    unsigned getBufferIndex() const override { return static_cast<unsigned>(m_frameCounter % m_buffersCount); }
+    unsigned getWidth() const override { return m_width; }
+    unsigned getHeight() const override { return m_height; }
+    bool isFullscreen() const override { return false; }
+    api::TextureFormat colorBufferFormat() const override { return m_colorFormat; }
+    api::TextureFormat depthBufferFormat() const override { return m_depthFormat; }
+    api::TextureFormat stencilBufferFormat() const override { return m_stencilFormat; }
+    bool hasSharedDepthStencil() const override { return false; }
+    void setVSyncDelayFunction(std::function<std::chrono::microseconds()> function) override;
+    bool setSwapInterval(int interval) override;
+    int getSwapInterval() const override;
+    bool requestSwapChainParameters(const api::SwapChainRequestDescription& request) override;
+    // The context attributes of a request for one profile; false for formats it refuses.
+    static bool contextAttributes(const api::SwapChainRequestDescription& request, bool core,
+                                  GLContextAttributes& attributes);
+    // Not supported by OpenGL: secondary windows have swap chains of their own.
+    bool requestAdditionalSwapChain(const api::ISwapChain*) override { return false; }
     api::IDevice* getDevice() const override;
-    std::uint32_t getBuffersCount() const override { return m_buffersCount; }
-    const api::IFramebuffer* getFramebuffer(std::uint32_t index) const override;
-    const api::IFramebuffer* getCurrentFramebuffer() const override { return getFramebuffer(getBufferIndex()); }
-    void setSwapInterval(std::int32_t interval) override { changeSwapInterval(interval); }
-    void present(unsigned flags) override { presentFrame(flags); }
-
-    bool requestSwapChainParameters(const api::SwapChainRequestDescription& request);
-    bool requestAdditionalSwapChain(const api::ISwapChain*) { return false; }
-    bool presentFrame(unsigned flags);
-    // Changes the interval only when both the current and the new value are above 0.
-    bool changeSwapInterval(int interval);
-    int getSwapInterval() const;
-    void setVSyncDelayFunction(std::function<std::chrono::microseconds()> function);
-    std::uint32_t getBufferIndex() const { return static_cast<std::uint32_t>(m_frameCounter % m_buffersCount); }
-    unsigned getWidth() const { return m_width; }
-    unsigned getHeight() const { return m_height; }
-    bool isFullscreen() const { return false; }
-    std::uint32_t colorBufferFormat() const { return m_colorFormat; }
-    std::uint32_t depthBufferFormat() const { return m_depthFormat; }
-    std::uint32_t stencilBufferFormat() const { return m_stencilFormat; }
-    bool hasSharedDepthStencil() const { return false; }
-    const std::string& getBackingRendererIdentifier() const { return m_backingIdentifier; }
-    const std::string& getRenderingHarwareIdentifier() const { return m_hardwareIdentifier; }
+    bool present(api::PresentFlags flags) override;
+    std::string getBackingRendererIdentifier() const override { return m_backingIdentifier; }
+    std::string getRenderingHarwareIdentifier() const override { return m_hardwareIdentifier; }
     GL::BaseGLDevice* getGLDevice() const { return m_device.get(); }
 
     // Records the window's pixel size without drawing (start-up, before the first frame).
     void setInitialSize(unsigned width, unsigned height);
 
-    // IFrameSwapChain
+    // osx::IOSXSwapChain
     void updateViewport(unsigned width, unsigned height, bool flag) override;
     void setFrameCallback(void (*callback)(void*), void* user) override;
     void start() override;
@@ -129,14 +116,17 @@ private:
     unsigned m_width = 0;
     unsigned m_height = 0;
     bool m_viewportFlag = false;
+    // The pacing function, set from any thread and called by the frame thread after each frame.
+    std::mutex m_pacingMutex;
     std::function<std::chrono::microseconds()> m_vsyncDelay;
+    std::atomic<bool> m_pacing{false};
     int m_swapInterval = 1;
     osx::FrameClock::TimePoint m_lastTick{};
     std::uint64_t m_frameCounter = 0;
     std::uint32_t m_buffersCount = 2;
-    std::uint32_t m_colorFormat = 0;
-    std::uint32_t m_depthFormat = 0;
-    std::uint32_t m_stencilFormat = 0;
+    api::TextureFormat m_colorFormat = api::TextureFormatNone;
+    api::TextureFormat m_depthFormat = api::TextureFormatNone;
+    api::TextureFormat m_stencilFormat = api::TextureFormatNone;
     std::unique_ptr<GL::BaseGLDevice> m_device;
     std::unique_ptr<GL::GLFramebuffer> m_framebuffer;
     void* m_user = nullptr;

@@ -48,6 +48,9 @@ public:
     SDLGLWindowContext& operator=(const SDLGLWindowContext&) = delete;
 
     bool create(const GLContextAttributes& attributes) override;
+    // Hands the attributes to SDL. Where the window system picks the window's visual when the
+    // window is made (X11, EGL), the sizes only take effect when set before SDL_CreateWindow.
+    static void applyAttributes(const GLContextAttributes& attributes);
     void destroy() override;
     bool exists() const override { return m_context != nullptr; }
     bool makeCurrent() override;

@@ -20,6 +20,8 @@ struct HostState {
     bool stopping = false;
     std::shared_ptr<IFileDialogs> dialogs;
     std::atomic<std::thread::id> frameThread{};
+    // Set while a dialog job runs: the dialog is modal to the client's window.
+    std::atomic<bool> modalUp{false};
 };
 
 // Never destroyed: a dialog may still be open while the process exits.
@@ -42,6 +44,11 @@ void workerLoop()
             job = std::move(host.jobs.front());
             host.jobs.pop_front();
         }
+        struct Modal {
+            std::atomic<bool>& up;
+            explicit Modal(std::atomic<bool>& flag) : up(flag) { up.store(true); }
+            ~Modal() { up.store(false); }
+        } modal(host.modalUp);
         job();
     }
 }
@@ -87,6 +94,11 @@ bool DialogHost::post(std::function<void()> job)
 void DialogHost::deliver(std::function<void()> fn)
 {
     Timer::singleShot(std::chrono::milliseconds(0), std::move(fn));
+}
+
+bool DialogHost::isModalDialogUp()
+{
+    return state().modalUp.load();
 }
 
 void DialogHost::setFrameThread(std::thread::id id)

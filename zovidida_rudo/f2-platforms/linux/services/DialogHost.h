@@ -25,6 +25,10 @@ public:
     // Runs fn on the frame thread at its next frame start.
     static void deliver(std::function<void()> fn);
 
+    // Whether a dialog is on screen now; it is modal to the client's window, so input meant for
+    // the window is held back meanwhile.
+    static bool isModalDialogUp();
+
     // The thread that runs frames: blocking dialogs refuse to run on it.
     static void setFrameThread(std::thread::id id);
     static bool onFrameThread();

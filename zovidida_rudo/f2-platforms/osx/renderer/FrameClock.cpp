@@ -26,6 +26,12 @@ void DisplayLink::start()
                 break;
             if (m_callback)
                 m_callback();
+            // After a stall (a long frame, a suspended process) the periods that went by are
+            // skipped: the next tick is the next period boundary still ahead, not one tick per
+            // missed period in a burst.
+            const auto late = m_clock.now() - deadline;
+            if (late >= m_period)
+                deadline += (late / m_period) * m_period;
         }
     });
 }

@@ -8,7 +8,8 @@
 
 #include "f2-platforms/linux/metal/Metal.h"
 #include "f2-platforms/osx/renderer/FrameClock.h"
-#include "f2-platforms/osx/renderer/SwapChain.h"
+#include "f2/renderer/api/IDevice.h"
+#include "f2/renderer/api/SwapChain.h"
 
 namespace F2::renderer::Metal {
 class MetalDevice;

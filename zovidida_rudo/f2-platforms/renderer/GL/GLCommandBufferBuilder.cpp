@@ -11,6 +11,7 @@
 #include "f2-platforms/renderer/GL/GLImage.h"
 #include "f2-platforms/renderer/GL/GLRenderStates.h"
 #include "f2-platforms/renderer/GL/GLVertexLayout.h"
+#include "f2/renderer/api/SwapChain.h"
 
 namespace F2::renderer::GL {
 
@@ -586,7 +587,7 @@ bool GLDeviceQueue::submit(std::initializer_list<api::ICommandBuffer*> buffers)
     return true;
 }
 
-const api::FrameStatistics& GLDeviceQueue::present(api::IPresentable* swapChain)
+const api::FrameStatistics& GLDeviceQueue::present(api::ISwapChain* swapChain)
 {
     if (GLContext* context = m_device->getImmediateContext()) {
         GLFrameStatistics& counters = context->statistics();

@@ -23,6 +23,13 @@ GLContext::GLContext(BaseGLDevice* device) : m_device(device)
     m_rasterizerState = device->getGLRasterizerState(api::RasterizerStateDescription{});
     GLSamplerState* sampler = device->getGLSamplerState(api::SamplerStateDescription{});
     m_samplers.fill(sampler);
+    // Except samplers: with sampler objects, a unit without one samples with its texture's own
+    // parameters (mipmapped by default, so a one-level texture reads as black), not with the
+    // default sampler recorded above. Bind that sampler's object so the record holds.
+    if (sampler && sampler->getSamplerObject() != 0 && gl().glBindSampler) {
+        for (unsigned unit = 0; unit < MaxUnits; ++unit)
+            gl().glBindSampler(unit, sampler->getSamplerObject());
+    }
 }
 
 const GLFunctions& GLContext::gl() const

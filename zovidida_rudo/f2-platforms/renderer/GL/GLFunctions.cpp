@@ -205,15 +205,17 @@ bool LoadOpenGL41(GLFunctions* functions)
 
 void LoadARBUniformBufferObject(GLFunctions* f)
 {
-    resolveExtension(f, f->glUniformBlockBinding, "glUniformBlockBindingARB");
-    resolveExtension(f, f->glGetUniformBlockIndex, "glGetUniformBlockIndexARB");
-    resolveExtension(f, f->glBindBufferBase, "glBindBufferBaseARB");
+    // These extensions name their entry points without a suffix; a suffixed name would resolve
+    // (the window system answers any name) to a stub that does not work.
+    resolveExtension(f, f->glUniformBlockBinding, "glUniformBlockBinding");
+    resolveExtension(f, f->glGetUniformBlockIndex, "glGetUniformBlockIndex");
+    resolveExtension(f, f->glBindBufferBase, "glBindBufferBase");
 }
 
 void LoadARBMapBufferRange(GLFunctions* f)
 {
-    resolveExtension(f, f->glFlushMappedBufferRange, "glFlushMappedBufferRangeARB");
-    resolveExtension(f, f->glMapBufferRange, "glMapBufferRangeARB");
+    resolveExtension(f, f->glFlushMappedBufferRange, "glFlushMappedBufferRange");
+    resolveExtension(f, f->glMapBufferRange, "glMapBufferRange");
 }
 
 void LoadEXTFramebufferObject(GLFunctions* f)
@@ -292,10 +294,10 @@ void LoadARBES2Compatibility(GLFunctions* f)
 
 void LoadARBSync(GLFunctions* f)
 {
-    resolveExtension(f, f->glFenceSync, "glFenceSyncARB");
-    resolveExtension(f, f->glDeleteSync, "glDeleteSyncARB");
-    resolveExtension(f, f->glClientWaitSync, "glClientWaitSyncARB");
-    resolveExtension(f, f->glWaitSync, "glWaitSyncARB");
+    resolveExtension(f, f->glFenceSync, "glFenceSync");
+    resolveExtension(f, f->glDeleteSync, "glDeleteSync");
+    resolveExtension(f, f->glClientWaitSync, "glClientWaitSync");
+    resolveExtension(f, f->glWaitSync, "glWaitSync");
 }
 
 bool LoadDesktopGL(GLFunctions* functions, int major, int minor)

@@ -8,6 +8,7 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalObjects.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "f2/renderer/api/SwapChain.h"
 
 namespace F2::renderer::Metal {
 
@@ -578,7 +579,7 @@ bool MetalDeviceQueue::submit(std::initializer_list<api::ICommandBuffer*> buffer
     return true;
 }
 
-const api::FrameStatistics& MetalDeviceQueue::present(api::IPresentable* swapChain)
+const api::FrameStatistics& MetalDeviceQueue::present(api::ISwapChain* swapChain)
 {
     if (MetalContext* context = m_device->getImmediateContext()) {
         api::FrameStatistics& counters = context->statistics();

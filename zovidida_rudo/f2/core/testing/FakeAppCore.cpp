@@ -2,7 +2,12 @@
 
 namespace F2::testing {
 
-FakeAppCore::~FakeAppCore() = default;
+FakeAppCore::~FakeAppCore()
+{
+    // The swap chain and its device are members of this class: give back what the core made
+    // with them while they still exist.
+    releaseSwapChainObjects();
+}
 
 void FakeAppCore::restartApplication(const std::string& arguments) const
 {

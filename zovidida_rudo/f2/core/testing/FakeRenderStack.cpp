@@ -92,7 +92,7 @@ bool FakeQueue::submit(std::initializer_list<renderer::api::ICommandBuffer*> buf
     return true;
 }
 
-const renderer::api::FrameStatistics& FakeQueue::present(renderer::api::IPresentable* swapChain)
+const renderer::api::FrameStatistics& FakeQueue::present(renderer::api::ISwapChain* swapChain)
 {
     if (m_trace)
         m_trace->push_back("queue.present");
@@ -117,10 +117,11 @@ void FakeDevice::destroyCommandBufferBuilder(renderer::api::ICommandBufferBuilde
     delete builder;
 }
 
-void FakeSwapChain::present(unsigned)
+bool FakeSwapChain::present(renderer::api::PresentFlags)
 {
     if (m_trace)
         m_trace->push_back("swapchain.present");
+    return true;
 }
 
 void FakeView::update()

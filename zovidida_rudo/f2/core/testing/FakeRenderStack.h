@@ -7,7 +7,9 @@
 
 #include "f2/core/FrameInterfaces.h"
 #include "f2/core/IApplication.h"
-#include "f2/core/ISwapChain.h"
+#include "f2/renderer/api/CommandBuffers.h"
+#include "f2/renderer/api/SwapChain.h"
+#include "f2/renderer/testing/StubSwapChain.h"
 #include "f2/renderer/api/IDevice.h"
 
 // Recording stand-ins for the swap chain, GPU device, application, views and keyboard, so
@@ -88,7 +90,7 @@ class FakeQueue : public renderer::api::IDeviceQueue {
 public:
     explicit FakeQueue(Trace* trace) : m_trace(trace) {}
     bool submit(std::initializer_list<renderer::api::ICommandBuffer*> buffers) override;
-    const renderer::api::FrameStatistics& present(renderer::api::IPresentable* swapChain) override;
+    const renderer::api::FrameStatistics& present(renderer::api::ISwapChain* swapChain) override;
 
 private:
     Trace* m_trace;
@@ -179,7 +181,7 @@ private:
     renderer::api::DeviceCapabilities m_capabilities{};
 };
 
-class FakeSwapChain : public renderer::api::ISwapChain {
+class FakeSwapChain : public renderer::testing::StubSwapChain {
 public:
     FakeSwapChain(Trace* trace, const renderer::api::SwapChainRequestDescription& request)
         : request(request), swapInterval(request.swapInterval), m_trace(trace), m_device(trace)
@@ -187,11 +189,21 @@ public:
     }
 
     renderer::api::IDevice* getDevice() const override { return &m_device; }
-    std::uint32_t getBuffersCount() const override { return request.buffersCount; }
-    const renderer::api::IFramebuffer* getFramebuffer(std::uint32_t) const override { return nullptr; }
-    const renderer::api::IFramebuffer* getCurrentFramebuffer() const override { return nullptr; }
-    void setSwapInterval(std::int32_t interval) override { swapInterval = interval; }
-    void present(unsigned flags) override;
+    unsigned getBuffersCount() const override { return request.bufferCount; }
+    // Records every value asked for, so tests see what the core asked.
+    bool setSwapInterval(int interval) override
+    {
+        swapInterval = interval;
+        return true;
+    }
+    int getSwapInterval() const override { return swapInterval; }
+    void setVSyncDelayFunction(std::function<std::chrono::microseconds()> function) override
+    {
+        vsyncDelay = std::move(function);
+    }
+    bool present(renderer::api::PresentFlags flags) override;
+
+    std::function<std::chrono::microseconds()> vsyncDelay;
 
     renderer::api::SwapChainRequestDescription request;
     std::int32_t swapInterval;

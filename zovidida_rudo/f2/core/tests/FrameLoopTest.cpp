@@ -145,6 +145,43 @@ TEST_F(FrameLoop, StepsOfADrawnFrameInOrder)
     EXPECT_EQ(trace, expected);
 }
 
+Trace* g_hookTrace = nullptr;
+AppCoreCommon* g_hookExitCore = nullptr;
+
+void recordingAutomationHook()
+{
+    if (g_hookTrace)
+        g_hookTrace->push_back("automation");
+    if (g_hookExitCore)
+        g_hookExitCore->exitApp();
+}
+
+TEST_F(FrameLoop, TheAutomationHookRunsFirstInEveryFrameLoadingOrNot)
+{
+    start(true);
+    g_hookTrace = &trace;
+    core.setAutomationFrameHook(&recordingAutomationHook);
+    for (const bool loading : {true, false}) {
+        core.renderLoadingScreen(loading);
+        trace.clear();
+        core.renderFrame();
+        ASSERT_GE(trace.size(), 2u) << "loading " << loading;
+        EXPECT_EQ(trace[0], "automation") << "loading " << loading;
+        EXPECT_EQ(trace[1], "app.backgroundWorker") << "loading " << loading;
+    }
+
+    // An exit the hook asks for ends the client after that frame; no frame runs after it.
+    g_hookExitCore = &core;
+    core.renderFrame();
+    g_hookExitCore = nullptr;
+    EXPECT_TRUE(core.isStopped());
+    trace.clear();
+    core.renderFrame();
+    EXPECT_TRUE(trace.empty());
+    core.setAutomationFrameHook(nullptr);
+    g_hookTrace = nullptr;
+}
+
 TEST_F(FrameLoop, WhileLoadingDeferredWorkWaitsButTimersAndTheBusRun)
 {
     start(true);
@@ -323,8 +360,9 @@ TEST(SwapChainSettings, IntervalAndSamplesFromTheSettings)
         CoreConfig::vsyncRate = -1;
         const auto& request = core.swapChain()->request;
         EXPECT_EQ(request.swapInterval, c.interval) << (c.limitFPS ? c.limitFPS : "absent");
-        EXPECT_EQ(request.samplesCount, c.samples);
-        EXPECT_EQ(request.buffersCount, 2u);
+        EXPECT_EQ(request.sampleCount, c.samples);
+        EXPECT_EQ(request.bufferCount, 2u);
+        EXPECT_EQ(request.colorFormat, renderer::api::TextureFormatRGBA8);
 
         core.setLimitFPS(false);
         EXPECT_EQ(core.swapChain()->swapInterval, 1) << "applies at once";
@@ -332,6 +370,28 @@ TEST(SwapChainSettings, IntervalAndSamplesFromTheSettings)
         EXPECT_EQ(core.swapChain()->swapInterval, 2);
         GetRenderer().setCommandBufferBuilder(nullptr);
     }
+}
+
+TEST(SwapChainSettings, WhatTheCoreMadeWithTheDeviceGoesBeforeTheDevice)
+{
+    ASSERT_EQ(GetRenderer().getCommandBufferBuilder(), nullptr);
+    {
+        // The platform core owns the swap chain (and so the device) as a member: by the time the
+        // base class's destructor runs they are gone, so nothing may be left for it to free.
+        FakeAppCore core;
+        ASSERT_NE(core.getDevice(), nullptr);
+        EXPECT_NE(GetRenderer().getCommandBufferBuilder(), nullptr) << "the frame's builder, made with the device";
+    }
+    EXPECT_EQ(GetRenderer().getCommandBufferBuilder(), nullptr) << "no builder of a freed device is left behind";
+
+    // Given back early, the core makes a new swap chain on the next request.
+    FakeAppCore core;
+    auto* first = core.getSwapChain();
+    ASSERT_NE(first, nullptr);
+    core.releaseSwapChainObjects();
+    EXPECT_EQ(GetRenderer().getCommandBufferBuilder(), nullptr);
+    EXPECT_NE(core.getSwapChain(), nullptr);
+    core.releaseSwapChainObjects();
 }
 
 TEST(SwapChainSettings, NoSwapChainLeavesTheCoreWithoutDevice)

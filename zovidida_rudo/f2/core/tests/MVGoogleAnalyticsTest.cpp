@@ -50,10 +50,10 @@ protected:
             endpoints.push_back(endpoint);
             hits.push_back(hit);
         });
-        savedLocale = MVLocalization::locale;
-        MVLocalization::locale = "de";
+        savedLocale = MVLocalization::currentLocaleCode();
+        MVLocalization::setCurrentLanguage("de");
     }
-    void TearDown() override { MVLocalization::locale = savedLocale; }
+    void TearDown() override { MVLocalization::setCurrentLanguage({}, savedLocale); }
 
     MVGoogleAnalytics analytics;
     std::vector<std::string> endpoints;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
@@ -227,7 +228,33 @@ bool WebSocket::Impl::rawSend(const char* data, std::size_t length)
     return true;
 }
 
-WebSocket::WebSocket() : d(std::make_shared<Impl>()) {}
+namespace {
+
+std::mutex& defaultCookieMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+WebSocket::CookieProvider& defaultCookieProvider()
+{
+    static WebSocket::CookieProvider provider;
+    return provider;
+}
+
+} // namespace
+
+void WebSocket::SetDefaultCookieProvider(CookieProvider provider)
+{
+    std::lock_guard<std::mutex> lock(defaultCookieMutex());
+    defaultCookieProvider() = std::move(provider);
+}
+
+WebSocket::WebSocket() : d(std::make_shared<Impl>())
+{
+    std::lock_guard<std::mutex> lock(defaultCookieMutex());
+    d->cookieProvider = defaultCookieProvider();
+}
 
 WebSocket::~WebSocket()
 {

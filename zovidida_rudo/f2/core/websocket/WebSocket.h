@@ -75,6 +75,9 @@ public:
     void setProxy(const std::string& proxy);
     // Asked for the Cookie header value ("a=1; b=2") of each upgrade request.
     void setCookieProvider(CookieProvider provider);
+    // The provider every new socket starts with (the client's cookie jar, installed at
+    // start-up); empty: no cookies. Any thread.
+    static void SetDefaultCookieProvider(CookieProvider provider);
     void setCompression(bool enabled, CompressionLevel level = BestSpeed);
     void setGlobalStatsLoggingEnabled(bool enabled);
     // PEM bundle of the authorities that wss servers are checked against.

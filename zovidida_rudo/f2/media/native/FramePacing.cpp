@@ -18,6 +18,25 @@ FramePacing::DelayFunction& pacingFunction()
     return function;
 }
 
+std::mutex& slotMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+FramePacing::Slot& pacingSlot()
+{
+    static FramePacing::Slot slot;
+    return slot;
+}
+
+void tellSlot()
+{
+    std::lock_guard lock(slotMutex());
+    if (pacingSlot())
+        pacingSlot()(FramePacing::HasVSyncDelayFunction());
+}
+
 } // namespace
 
 void FramePacing::SetVSyncDelayFunction(DelayFunction function)
@@ -28,6 +47,16 @@ void FramePacing::SetVSyncDelayFunction(DelayFunction function)
         previous = std::exchange(pacingFunction(), std::move(function));
     }
     // The old function's captures are released outside the lock.
+    tellSlot();
+}
+
+void FramePacing::SetVSyncDelaySlot(Slot slot)
+{
+    {
+        std::lock_guard lock(slotMutex());
+        pacingSlot() = std::move(slot);
+    }
+    tellSlot();
 }
 
 bool FramePacing::HasVSyncDelayFunction()

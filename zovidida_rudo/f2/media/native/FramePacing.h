@@ -18,6 +18,11 @@ public:
     static bool HasVSyncDelayFunction();
     // 0 when no function is set.
     static std::int64_t VSyncDelay();
+
+    // Where the pacing takes effect: the swap chain's vsync-delay slot. Told, after every change,
+    // whether a function is installed now; calls are serialised, so the last one tells the state.
+    using Slot = std::function<void(bool installed)>;
+    static void SetVSyncDelaySlot(Slot slot);
 };
 
 } // namespace F2::media::players

@@ -17,6 +17,7 @@ class IFramebuffer;
 class IImage;
 class IRasterizerState;
 class ISamplerState;
+class ISwapChain;
 class IStreamSource;
 
 enum BarrierDirection : std::uint32_t {
@@ -100,15 +101,6 @@ struct FrameStatistics {
     std::uint64_t presentTime = 0; // nanoseconds
 };
 
-// What the device queue needs of a swap chain: showing the frame drawn into its framebuffer.
-class IPresentable {
-public:
-    virtual void present(unsigned flags) = 0;
-
-protected:
-    ~IPresentable() = default;
-};
-
 class IDeviceQueue {
 public:
     virtual ~IDeviceQueue() = default;
@@ -116,7 +108,7 @@ public:
     // before it have executed, none after it).
     virtual bool submit(std::initializer_list<ICommandBuffer*> buffers) = 0;
     // The record stays valid until the next present.
-    virtual const FrameStatistics& present(IPresentable* swapChain) = 0;
+    virtual const FrameStatistics& present(ISwapChain* swapChain) = 0;
 };
 
 } // namespace F2::renderer::api

@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "mv/io/Posix.h"
 #include "mv/io/network/LocalSocketPath.h"
 #include "mv/io/polling/UnixPollSystem.h"
+#include "mv/utils/log/Logger.h"
 
 namespace F2::io {
 
@@ -151,6 +153,11 @@ bool LocalSocket::connectToServer(const std::string& path)
         const int error = errno;
         posix::closeDescriptor(fd);
         errno = error;
+        // Nobody listening there is an answer, not a fault: the caller decides what it means.
+        if (error == ENOENT || error == ECONNREFUSED) {
+            GetLogger()->debug("No server at '{}': {}", path, std::strerror(error));
+            return false;
+        }
         return fail("cannot connect to server");
     }
     if (!localsocket::isPeerAllowed(fd, m_expectedPeerUid)) {

@@ -320,8 +320,8 @@ class MVTimeUtilsTextsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedLocale = MVLocalization::locale;
-        MVLocalization::locale = "en";
+        m_savedLocale = MVLocalization::currentLocaleCode();
+        MVLocalization::setCurrentLanguage("en");
         auto& store = VSingletonHolder<MVLocalization>::Instance();
         store.setLocalizedString("desktop.platform.timescale_3h-short", "%s h");
         store.setLocalizedString("desktop.platform.timescale_30d-short", "%s d");
@@ -336,7 +336,7 @@ protected:
         store.setLocalizedString("desktop.platform.profile.lastseen_on_at", "on %date at %time");
         store.setLocalizedString("desktop.platform.profile.lastseen_at", "at %time");
     }
-    void TearDown() override { MVLocalization::locale = m_savedLocale; }
+    void TearDown() override { MVLocalization::setCurrentLanguage({}, m_savedLocale); }
 
     std::string m_savedLocale;
 };

@@ -307,6 +307,28 @@ TEST_F(TimerTest, SingleShotWaitsForItsDelayAndRunsInTheStartFramePass)
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(TimerTest, DiscardPendingFreesSingleShotsThatNeverRanAndKeepsNoneThatDid)
+{
+    int fired = 0;
+    auto early = std::make_shared<int>(0);
+    auto late = std::make_shared<int>(0);
+    std::weak_ptr<int> earlyWatch = early;
+    std::weak_ptr<int> lateWatch = late;
+    Timer::singleShot(milliseconds(0), [&fired, early = std::move(early)] { ++fired; });
+    Timer::singleShot(milliseconds(5000), [&fired, late = std::move(late)] { ++fired; });
+    frame();
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(earlyWatch.expired());
+    EXPECT_FALSE(lateWatch.expired());
+
+    Timer::discardPending();
+    EXPECT_TRUE(lateWatch.expired());
+    advance(10000);
+    frame();
+    EXPECT_EQ(fired, 1);
+    Timer::discardPending(); // nothing left: a no-op
+}
+
 TEST_F(TimerTest, SingleShotFromAWorkerRunsOnTheFrameThreadAndIsThenGone)
 {
     const std::thread::id frameThread = std::this_thread::get_id();

@@ -106,3 +106,27 @@ TEST(KeyboardIntake, CharactersAreUtf16UnitsAndControlKeysCarryTheirCharacter)
 
 } // namespace
 } // namespace F2::shell
+
+namespace F2::shell {
+namespace {
+
+TEST(ModalGate, NothingReachesTheViewsWhileANativeDialogIsUp)
+{
+    const struct {
+        std::uint32_t type;
+        bool passesWhileModal;
+    } cases[] = {
+        {SDL_KEYDOWN, false},        {SDL_KEYUP, false},         {SDL_TEXTINPUT, false},
+        {SDL_TEXTEDITING, false},    {SDL_MOUSEMOTION, false},   {SDL_MOUSEBUTTONDOWN, false},
+        {SDL_MOUSEBUTTONUP, false},  {SDL_MOUSEWHEEL, false},    {SDL_FINGERDOWN, false},
+        {SDL_DROPFILE, false},       {SDL_WINDOWEVENT, true},    {SDL_QUIT, true},
+        {SDL_USEREVENT + 3, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(PassesModalGate(c.type, false)) << "event " << c.type << " without a dialog";
+        EXPECT_EQ(PassesModalGate(c.type, true), c.passesWhileModal) << "event " << c.type << " with a dialog";
+    }
+}
+
+} // namespace
+} // namespace F2::shell

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # With the lock file "update" in the bundle, the client must not start: it starts the bundle's
-# relaunch tool (copied to TMPDIR) with the bundle path and its process id, and exits 0.
+# relaunch tool (copied into a fresh private folder under TMPDIR) with the bundle path and its
+# process id, and exits 0. A file planted at $TMPDIR/relaunch is never run.
 set -euo pipefail
 client="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-handoff.XXXXXX")"
@@ -18,6 +19,12 @@ mv "$work/args.tmp" "$work/args.txt"
 TOOL
 chmod +x "$bundle/Contents/Resources/relaunch"
 touch "$bundle/update"
+# What another user could leave in a shared temporary folder.
+cat >"$work/tmp/relaunch" <<PLANT
+#!/bin/sh
+touch "$work/planted-ran"
+PLANT
+chmod +x "$work/tmp/relaunch"
 
 status=0
 env -u DISPLAY TMPDIR="$work/tmp/" HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
@@ -34,8 +41,14 @@ mapfile -t lines <"$work/args.txt"
 [ "${lines[0]}" = 2 ] || { echo "expected 2 arguments, got ${lines[0]}" >&2; exit 1; }
 [ "${lines[1]}" = "$bundle" ] || { echo "bundle argument '${lines[1]}' != '$bundle'" >&2; exit 1; }
 [ "${lines[2]}" = "$pid" ] || { echo "pid argument '${lines[2]}' != '$pid'" >&2; exit 1; }
-# The copy outside the bundle was started, so the update may replace the bundle's own tool.
-[ "${lines[3]}" = "$work/tmp/relaunch" ] || { echo "started '${lines[3]}', not the copy" >&2; exit 1; }
+# A private copy outside the bundle was started, so the update may replace the bundle's own tool.
+case "${lines[3]}" in
+  "$work"/tmp/kestrel-relaunch-*/relaunch) ;;
+  *) echo "started '${lines[3]}', not the private copy" >&2; exit 1 ;;
+esac
+folder="$(dirname "${lines[3]}")"
+[ "$(stat -c %a "$folder")" = 700 ] || { echo "the copy's folder is not private" >&2; exit 1; }
+[ ! -e "$work/planted-ran" ] || { echo "the planted \$TMPDIR/relaunch was run" >&2; exit 1; }
 [ -f "$work/tmp/logobig.png" ] || { echo "logobig.png was not copied" >&2; exit 1; }
 # No window was opened: no data folder and no log.
 [ ! -e "$work/data/Kestrel" ] || { echo "the client started on the hand-off road" >&2; exit 1; }

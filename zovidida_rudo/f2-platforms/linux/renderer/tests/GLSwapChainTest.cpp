@@ -92,9 +92,9 @@ struct Harness {
         context = fake.get();
         swapChain = std::make_unique<GLSwapChain>(std::move(fake), &clock);
         api::SwapChainRequestDescription request;
-        request.buffersCount = 2;
+        request.bufferCount = 2;
         request.swapInterval = interval;
-        request.colorBufferFormat = api::TextureFormatRGBA8;
+        request.colorFormat = api::TextureFormatRGBA8;
         swapChain->requestSwapChainParameters(request); // refused by the fake; the interval stays
         swapChain->setFrameCallback([](void* user) { ++static_cast<Harness*>(user)->frames; }, this);
     }
@@ -145,12 +145,12 @@ TEST(GLSwapChainTick, VSyncDelayRunsEveryTickAndSleepsOutsideTheContext)
 TEST(GLSwapChainTick, SwapIntervalChangesOnlyBetweenPositiveValues)
 {
     Harness spinning(0);
-    EXPECT_FALSE(spinning.swapChain->changeSwapInterval(3));
+    EXPECT_FALSE(spinning.swapChain->setSwapInterval(3));
     EXPECT_EQ(spinning.swapChain->getSwapInterval(), 0);
     Harness linked(1);
-    EXPECT_TRUE(linked.swapChain->changeSwapInterval(2));
+    EXPECT_TRUE(linked.swapChain->setSwapInterval(2));
     EXPECT_EQ(linked.swapChain->getSwapInterval(), 2);
-    EXPECT_FALSE(linked.swapChain->changeSwapInterval(0));
+    EXPECT_FALSE(linked.swapChain->setSwapInterval(0));
 }
 
 TEST(GLSwapChainTick, SpinThreadRunsFramesBackToBackUntilStopped)
@@ -183,11 +183,11 @@ TEST(GLSwapChainRequest, AttributesAndFallbackOrder)
         auto* context = fake.get();
         GLSwapChain swapChain(std::move(fake));
         api::SwapChainRequestDescription request;
-        request.buffersCount = c.buffers;
-        request.samplesCount = c.samples;
-        request.colorBufferFormat = api::TextureFormatRGBA8;
-        request.depthBufferFormat = api::TextureFormatDepth24Stencil8;
-        request.stencilBufferFormat = api::TextureFormatDepth24Stencil8;
+        request.bufferCount = c.buffers;
+        request.sampleCount = c.samples;
+        request.colorFormat = api::TextureFormatRGBA8;
+        request.depthFormat = api::TextureFormatDepth24Stencil8;
+        request.stencilFormat = api::TextureFormatDepth24Stencil8;
         EXPECT_FALSE(swapChain.requestSwapChainParameters(request));
         EXPECT_EQ(swapChain.getBuffersCount(), std::uint32_t(c.expectedBuffers));
         ASSERT_EQ(context->attempts.size(), 2u);
@@ -218,9 +218,9 @@ TEST(GLSwapChainRequest, UnsupportedFormatsAreRefusedBeforeAnyContext)
         auto* context = fake.get();
         GLSwapChain swapChain(std::move(fake));
         api::SwapChainRequestDescription request;
-        request.colorBufferFormat = c.color;
-        request.depthBufferFormat = c.depth;
-        request.stencilBufferFormat = c.stencil;
+        request.colorFormat = static_cast<api::TextureFormat>(c.color);
+        request.depthFormat = static_cast<api::TextureFormat>(c.depth);
+        request.stencilFormat = static_cast<api::TextureFormat>(c.stencil);
         EXPECT_FALSE(swapChain.requestSwapChainParameters(request));
         EXPECT_TRUE(context->attempts.empty());
     }
@@ -230,9 +230,9 @@ TEST(GLSwapChainPresent, NeedsAContext)
 {
     Harness h(1);
     h.context->existing = false;
-    EXPECT_FALSE(h.swapChain->presentFrame(1));
+    EXPECT_FALSE(h.swapChain->present(1));
     h.context->existing = true;
-    EXPECT_TRUE(h.swapChain->presentFrame(1));
+    EXPECT_TRUE(h.swapChain->present(1));
     EXPECT_EQ(h.context->swaps, 1);
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -132,6 +133,24 @@ protected:
 
     std::shared_ptr<ScriptedFileDialogs> fake = std::make_shared<ScriptedFileDialogs>();
 };
+
+TEST_F(NativeDialogsTest, ADialogIsModalExactlyWhileItRuns)
+{
+    EXPECT_FALSE(DialogHost::isModalDialogUp());
+    std::atomic<bool> seenInside{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> done{false};
+    ASSERT_TRUE(DialogHost::post([&] {
+        seenInside = DialogHost::isModalDialogUp();
+        while (!release.load())
+            std::this_thread::sleep_for(1ms);
+        done = true;
+    }));
+    EXPECT_TRUE(pumpUntil([] { return DialogHost::isModalDialogUp(); }));
+    release = true;
+    EXPECT_TRUE(pumpUntil([&] { return done.load() && !DialogHost::isModalDialogUp(); }));
+    EXPECT_TRUE(seenInside.load());
+}
 
 TEST_F(NativeDialogsTest, OpenFileDeliversThePathOnceOnTheFrameThread)
 {

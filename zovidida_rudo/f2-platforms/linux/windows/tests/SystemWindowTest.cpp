@@ -1,4 +1,5 @@
 #include "f2-platforms/linux/windows/SystemWindow.h"
+#include "f2/renderer/testing/StubSwapChain.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,20 @@ namespace F2::renderer::sdl {
 namespace {
 
 // Records every call; a secondary window's swap chain must only be driven from outside.
-class CountingSwapChain final : public api::ISwapChain {
+class CountingSwapChain final : public testing::StubSwapChain {
 public:
     explicit CountingSwapChain(std::atomic<int>& live) : m_live(live) { ++m_live; }
     ~CountingSwapChain() override { --m_live; }
-    void present(unsigned) override { ++presents; }
-    api::IDevice* getDevice() const override { return nullptr; }
-    std::uint32_t getBuffersCount() const override { return 1; }
-    const api::IFramebuffer* getFramebuffer(std::uint32_t) const override { return nullptr; }
-    const api::IFramebuffer* getCurrentFramebuffer() const override { return nullptr; }
-    void setSwapInterval(std::int32_t) override { ++intervalChanges; }
+    bool present(api::PresentFlags) override
+    {
+        ++presents;
+        return true;
+    }
+    bool setSwapInterval(int) override
+    {
+        ++intervalChanges;
+        return true;
+    }
 
     std::atomic<int> presents{0};
     std::atomic<int> intervalChanges{0};

@@ -7,6 +7,7 @@
 #include "f2-platforms/renderer/GL/GLBuffer.h"
 #include "f2-platforms/renderer/GL/GLCommandBufferBuilder.h"
 #include "f2-platforms/renderer/GL/tests/GLEffectsFixture.h"
+#include "f2/renderer/testing/StubSwapChain.h"
 
 namespace F2::renderer::GL {
 namespace {
@@ -235,9 +236,13 @@ TEST_F(GLFrameTest, SubmitStopsAtSecondaryOrEmptyBuffersAndPresentReportsTheFram
     api::ICommandBuffer* empty = m_builder->buildBuffer(false);
     EXPECT_FALSE(m_queue->submit({empty}));
 
-    struct Counter : api::IPresentable {
+    struct Counter : F2::renderer::testing::StubSwapChain {
         int presents = 0;
-        void present(unsigned flags) override { presents += static_cast<int>(flags); }
+        bool present(api::PresentFlags flags) override
+        {
+            presents += static_cast<int>(flags);
+            return true;
+        }
     } swapChain;
     const api::FrameStatistics first = m_queue->present(&swapChain);
     EXPECT_GE(first.drawCalls, 2u);

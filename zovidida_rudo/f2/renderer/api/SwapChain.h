@@ -6,13 +6,17 @@
 #include <string>
 
 #include "f2/renderer/api/Enums.h"
-#include "f2/renderer/api/IDevice.h"
 
 namespace F2::renderer::api {
 
+class IDevice;
+class IFramebuffer;
+
+// What the application asks of a new swap chain.
 struct SwapChainRequestDescription {
     std::uint32_t bufferCount = 2;
     std::uint32_t reserved = 0;
+    // Display refreshes per frame; 0 or less means a free-running frame thread.
     std::int32_t swapInterval = 1;
     TextureFormat colorFormat = TextureFormatRGBA8;
     TextureFormat depthFormat = TextureFormatNone;
@@ -24,6 +28,7 @@ struct SwapChainRequestDescription {
 using PresentFlags = std::uint32_t;
 
 // The presentable surface of a window with its device, default framebuffer and frame clock.
+// It owns the device (unless it was made an additional chain of another) and the framebuffer.
 class ISwapChain {
 public:
     virtual ~ISwapChain() = default;
@@ -38,8 +43,12 @@ public:
     virtual TextureFormat depthBufferFormat() const = 0;
     virtual TextureFormat stencilBufferFormat() const = 0;
     virtual bool hasSharedDepthStencil() const = 0;
+    // While a pacing function is installed, every tick runs the frame and then sleeps what it
+    // returns; an empty function removes it.
     virtual void setVSyncDelayFunction(std::function<std::chrono::microseconds()> function) = 0;
+    // Changes the interval only when both the current and the new one are above 0.
     virtual bool setSwapInterval(int interval) = 0;
+    // 0 while a pacing function is installed.
     virtual int getSwapInterval() const = 0;
     virtual bool requestSwapChainParameters(const SwapChainRequestDescription& request) = 0;
     virtual bool requestAdditionalSwapChain(const ISwapChain* main) = 0;
@@ -53,7 +62,8 @@ public:
 
 namespace F2::renderer::osx {
 
-// The frame-driving side of a desktop swap chain.
+// The frame-driving side of a desktop swap chain: viewport changes from the window's thread,
+// the per-frame callback, and the clock.
 class IOSXSwapChain {
 public:
     virtual void updateViewport(unsigned width, unsigned height, bool flag) = 0;
