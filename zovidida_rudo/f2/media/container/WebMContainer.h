@@ -44,7 +44,16 @@ public:
         double samplingFrequency = 0;
         double outputFrequency = 0;
         std::uint64_t bitDepth = 0;
+        std::uint64_t defaultDuration = 0; // nanoseconds per packet; 0 when the track names none
     };
+
+    // The frame index is capped, per track and over all tracks, so that no file (laced tiny
+    // frames make it about 30 times the input) can take unbounded memory; past a cap the parse
+    // fails. Tracks beyond kMaxIndexedTracks are not indexed.
+    static constexpr std::size_t kDefaultMaxFramesPerTrack = 1'000'000;
+    static constexpr std::size_t kDefaultMaxFrames = 2'000'000;
+    static constexpr std::size_t kMaxIndexedTracks = 64;
+    static void SetIndexLimits(std::size_t perTrack, std::size_t total);
 
     // The parser's reader over the stream. It can jump to the Cues and back, skip Cues already
     // read, and present a region of the stream as one Void element so the parser passes it unread.
@@ -139,6 +148,8 @@ private:
     webm::Status beginBlock(const webm::Block& block);
     void updateFramesFlag(std::size_t count, bool visible, bool discardable, bool keyFrame);
     std::int64_t addTime(std::int64_t a, std::int64_t b) const;
+    // Microseconds one laced frame of the current block lasts; 0 when unknown.
+    std::int64_t laceDuration(const Frame& frame) const;
 
     IMediaStream* m_source = nullptr;
     std::unique_ptr<webm::WebmParser> m_parser;
@@ -162,6 +173,9 @@ private:
     std::int64_t m_frameStep = 0;
     std::int32_t m_framesInBlock = 0;
     std::size_t m_blockFirstFrame = 0;
+    std::uint64_t m_blockTrack = 0;
+    bool m_blockHasDuration = false;
+    std::size_t m_indexedFrames = 0;
     std::uint64_t m_pendingFrameOffset = 0;
     std::uint64_t m_pendingFrameSize = 0;
     std::vector<CuePoint> m_cuePoints;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +54,8 @@ public:
     const core::http::Request request;
     const bool head;
     bool aborted() const;
+    // Calls the callbacks while holding the response's own lock, as some transports do.
+    std::atomic<bool> callbacksUnderLock{false};
 
 protected:
     std::int64_t readData(char* buffer, std::int64_t count) override;
