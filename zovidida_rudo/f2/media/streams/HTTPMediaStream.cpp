@@ -150,6 +150,7 @@ HTTPMediaStream::~HTTPMediaStream()
         if (chore.kind != ResponseChore::Drop)
             chore.response->abort();
     }
+    chores.clear();
     if (running) {
         running->removeAllCallbacks();
         running->abort();

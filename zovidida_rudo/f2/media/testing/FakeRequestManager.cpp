@@ -23,6 +23,8 @@ void FakeResponse::deliver(const std::string& bytes)
     callbacks = m_readyCallbacks;
     if (!callbacksUnderLock)
         lock.unlock();
+    else if (whileLocked)
+        whileLocked();
     for (auto& callback : callbacks)
         callback(this);
 }
@@ -39,6 +41,8 @@ void FakeResponse::finish(NetworkError error, const std::string& errorText)
     callbacks = m_finishedCallbacks;
     if (!callbacksUnderLock)
         lock.unlock();
+    else if (whileLocked)
+        whileLocked();
     for (auto& callback : callbacks)
         callback(this);
 }

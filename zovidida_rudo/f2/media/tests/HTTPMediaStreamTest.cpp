@@ -349,7 +349,7 @@ TEST_F(HTTPMediaStreamTest, NoDeadlockWithResponsesThatCallBackUnderTheirLock)
     // meanwhile a reader jumps, which drops that very response. Neither may wait for the other.
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
-        for (int i = 0; i < 3000 && !done; ++i)
+        for (int i = 0; i < 2000 && !done; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!done) {
             ADD_FAILURE() << "deadlock between the stream and a response";
@@ -357,17 +357,25 @@ TEST_F(HTTPMediaStreamTest, NoDeadlockWithResponsesThatCallBackUnderTheirLock)
             std::_Exit(1);
         }
     });
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 10; ++round) {
         manager = std::make_unique<FakeRequestManager>(cache.get());
         auto stream = open();
         answerHead(10'000'000);
         auto get = manager->last();
-        get->callbacksUnderLock = true;
         answerRange(*get, 0, 9'999'999, 10'000'000);
+        // The transfer takes its lock and lingers there, so the reader meets it inside.
+        std::atomic<bool> inside{false};
+        get->whileLocked = [&inside] {
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        };
+        get->callbacksUnderLock = true;
         std::thread transfer([&] {
             get->deliver(body(0, 1000));
             get->finish(IResponse::RemoteHostClosed, "reset");
         });
+        while (!inside)
+            std::this_thread::yield();
         stream->read(5'000'000, 10, nullptr); // a jump: the running GET is dropped
         stream->read(0, 10, nullptr);
         transfer.join();
