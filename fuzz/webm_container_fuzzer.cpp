@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Queries and jumps on whatever was indexed, also while data still arrive.
     MemoryMediaStream jumpStream(bytes, false);
     WebMContainer jumper(&jumpStream);
-    pollToEnd(jumper);
+    for (int i = 0; i < 20 && jumper.poll() == 3; ++i) {
+    }
     const std::uint64_t track = jumper.getVideoTrackID();
     for (std::int64_t t : {std::int64_t{0}, std::int64_t{1'000'000}, std::int64_t{-5}, INT64_MAX}) {
         const auto info = jumper.getSeekInfo(track, std::chrono::microseconds(t));

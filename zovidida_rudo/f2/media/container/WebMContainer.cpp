@@ -186,14 +186,16 @@ void WebMContainer::setSource(IMediaStream* stream)
 {
     m_source = stream;
     m_adapter = stream ? std::make_unique<MediaSourceAdapter>(stream) : nullptr;
+    m_reader = stream ? std::make_unique<BoundedEbmlReader>(m_adapter.get()) : nullptr;
     m_parser = stream ? std::make_unique<webm::WebmParser>() : nullptr;
+    m_parseFailed = false;
 }
 
 int WebMContainer::parseStep(bool logFailure)
 {
-    if (!m_parser || !m_adapter)
+    if (!m_parser || !m_reader || m_parseFailed)
         return 0;
-    const webm::Status status = m_parser->Feed(this, m_adapter.get());
+    const webm::Status status = m_parser->Feed(this, m_reader.get());
     switch (status.code) {
     case webm::Status::kEndOfFile:
         return 1;
@@ -203,6 +205,7 @@ int WebMContainer::parseStep(bool logFailure)
     case webm::Status::kOkPartial:
         return 3;
     default:
+        m_parseFailed = true;
         if (logFailure)
             F2::GetLogger()->error("Poll failed with status code: {}", status.code);
         return 0;
@@ -350,7 +353,9 @@ void WebMContainer::reset()
 {
     if (m_source) {
         m_adapter = std::make_unique<MediaSourceAdapter>(m_source);
+        m_reader = std::make_unique<BoundedEbmlReader>(m_adapter.get());
         m_parser = std::make_unique<webm::WebmParser>();
+        m_parseFailed = false;
     }
     m_timecodeScale = 0;
     m_defaultFrameDuration = 0;

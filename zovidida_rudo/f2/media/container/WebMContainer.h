@@ -12,6 +12,7 @@
 #include <webm/webm_parser.h>
 
 #include "f2/media/IMediaContainer.h"
+#include "f2/media/container/BoundedEbmlReader.h"
 
 namespace F2::media::container {
 
@@ -154,6 +155,10 @@ private:
     IMediaStream* m_source = nullptr;
     std::unique_ptr<webm::WebmParser> m_parser;
     std::unique_ptr<MediaSourceAdapter> m_adapter;
+    // What the parser reads through: the adapter's bytes, checked first.
+    std::unique_ptr<BoundedEbmlReader> m_reader;
+    // A parser that reported an error is not fed again.
+    bool m_parseFailed = false;
     std::uint64_t m_timecodeScale = 0;
     std::uint64_t m_defaultFrameDuration = 0;
     std::int64_t m_totalDuration = 0;

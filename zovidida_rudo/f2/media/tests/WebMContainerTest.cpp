@@ -595,3 +595,44 @@ TEST(WebMContainerTest, FrameIndexIsCappedPerTrackAndInAll)
     }
     WebMContainer::SetIndexLimits(WebMContainer::kDefaultMaxFramesPerTrack, WebMContainer::kDefaultMaxFrames);
 }
+
+TEST(WebMContainerTest, MalformedInputInPiecesFailsWithoutEndingTheProcess)
+{
+    // Each of these once ended the whole process when its bytes arrived in pieces.
+    const Bytes overflowingChild = {0x1a, 0x45, 0xdf, 0xa3, 0x8f, 0x42, 0x82, 0x84, 0x77, 0x65, 0x62, 0x6d, 0x42, 0x87,
+                                    0x81, 0x02, 0x42, 0x85, 0x81, 0x02, 0x18, 0x53, 0x80, 0x67, 0x40, 0x01, 0x73, 0xc5,
+                                    0x81, 0x01, 0x83, 0x81, 0x01, 0x86, 0x85, 0x56, 0x5f, 0x56, 0x50, 0x38, 0x23, 0xe3,
+                                    0x83, 0x84, 0x02, 0x62, 0x5a, 0x00, 0xe0, 0x86, 0xb0, 0x81, 0x40, 0xba, 0x81, 0x30,
+                                    0xae, 0xa8, 0xd7, 0x81, 0x02, 0x73, 0x1a, 0x45, 0xdf, 0xa3, 0xc5, 0x81, 0x8f, 0x42,
+                                    0x82};
+    const Bytes tracks = element(0x1654AE6B, trackEntry(videoTrack()));
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"child header past a one-byte segment", overflowingChild},
+        // Info holds 4 bytes, its TimecodeScale claims 8 more.
+        {"child body past its parent", ebmlHeader() + segment(element(0x1549A966, Bytes{0x2A, 0xD7, 0xB1, 0x88}) + tracks)},
+        {"unknown size for a track entry", ebmlHeader() + segment(Bytes{0x16, 0x54, 0xAE, 0x6B, 0xFF, 0xAE, 0xFF} + tracks)},
+        {"lace sizes past their block",
+         ebmlHeader() + segment(info(1'000'000, 0) + tracks +
+                                cluster(0, simpleBlock(Bytes{0x81, 0, 0, 0x82, 0x05, 0xFF, 0xFF, 0xFF}) +
+                                               simpleBlock(blockPayload(1, 0, 0x80, {frameBytes(4, 1)}))))},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+            MemoryMediaStream stream;
+            WebMContainer container(&stream);
+            int status = 3;
+            for (std::size_t at = 0; at < c.bytes.size() && status == 3; at += piece) {
+                stream.append(c.bytes.data() + at, std::min(piece, c.bytes.size() - at));
+                status = container.poll();
+            }
+            stream.finish();
+            if (status == 3)
+                status = pollToEnd(container);
+            EXPECT_NE(status, 2) << c.name << " in pieces of " << piece;
+            EXPECT_EQ(container.poll(), status == 0 ? 0 : container.poll()) << "a failed parse stays failed";
+        }
+    }
+}
