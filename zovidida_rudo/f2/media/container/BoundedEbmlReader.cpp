@@ -22,36 +22,36 @@ bool isMaster(std::uint32_t id)
     case 0x1A45DFA3: // EBML header
     case kSegment:
     case 0x114D9B74: // SeekHead
-    case 0x4DBB:     // Seek
+    case 0x4DBB: // Seek
     case 0x1549A966: // Info
     case 0x1654AE6B: // Tracks
-    case 0xAE:       // TrackEntry
-    case 0xE0:       // Video
-    case 0x55B0:     // Colour
-    case 0x55D0:     // MasteringMetadata
-    case 0x7670:     // Projection
-    case 0xE1:       // Audio
-    case 0x6D80:     // ContentEncodings
-    case 0x6240:     // ContentEncoding
-    case 0x5035:     // ContentEncryption
-    case 0x47E7:     // ContentEncAESSettings
+    case 0xAE: // TrackEntry
+    case 0xE0: // Video
+    case 0x55B0: // Colour
+    case 0x55D0: // MasteringMetadata
+    case 0x7670: // Projection
+    case 0xE1: // Audio
+    case 0x6D80: // ContentEncodings
+    case 0x6240: // ContentEncoding
+    case 0x5035: // ContentEncryption
+    case 0x47E7: // ContentEncAESSettings
     case kCluster:
-    case 0xA0:       // BlockGroup
-    case 0x75A1:     // BlockAdditions
-    case 0xA6:       // BlockMore
-    case 0x8E:       // Slices
-    case 0xE8:       // TimeSlice
+    case 0xA0: // BlockGroup
+    case 0x75A1: // BlockAdditions
+    case 0xA6: // BlockMore
+    case 0x8E: // Slices
+    case 0xE8: // TimeSlice
     case 0x1C53BB6B: // Cues
-    case 0xBB:       // CuePoint
-    case 0xB7:       // CueTrackPositions
+    case 0xBB: // CuePoint
+    case 0xB7: // CueTrackPositions
     case 0x1043A770: // Chapters
-    case 0x45B9:     // EditionEntry
-    case 0xB6:       // ChapterAtom
-    case 0x80:       // ChapterDisplay
+    case 0x45B9: // EditionEntry
+    case 0xB6: // ChapterAtom
+    case 0x80: // ChapterDisplay
     case 0x1254C367: // Tags
-    case 0x7373:     // Tag
-    case 0x63C0:     // Targets
-    case 0x67C8:     // SimpleTag
+    case 0x7373: // Tag
+    case 0x63C0: // Targets
+    case 0x67C8: // SimpleTag
         return true;
     default:
         return false;
@@ -79,12 +79,12 @@ bool continuesWith(std::uint32_t parent, std::uint32_t id)
         }
     }
     switch (id) {
-    case 0xE7:   // Timecode
-    case 0xA7:   // Position
-    case 0xAB:   // PrevSize
+    case 0xE7: // Timecode
+    case 0xA7: // Position
+    case 0xAB: // PrevSize
     case kSimpleBlock:
-    case 0xA0:   // BlockGroup
-    case 0xAF:   // EncryptedBlock
+    case 0xA0: // BlockGroup
+    case 0xAF: // EncryptedBlock
     case 0x5854: // SilentTracks
         return true;
     default:
@@ -133,8 +133,8 @@ webm::Status BoundedEbmlReader::fill(std::size_t want)
             m_aheadPosition.push_back(at + i);
         if (got == 0 || (!status.completed_ok() && status.code != webm::Status::kOkPartial))
             return status.completed_ok() || status.code == webm::Status::kOkPartial
-                       ? webm::Status(webm::Status::kWouldBlock)
-                       : status;
+                ? webm::Status(webm::Status::kWouldBlock)
+                : status;
     }
     return webm::Status(webm::Status::kOkCompleted);
 }
@@ -260,7 +260,7 @@ webm::Status BoundedEbmlReader::gatherElement()
     // Accepted: close what ended, open this element, hand its gathered bytes on.
     m_open.resize(depth);
     if (master) {
-        m_open.push_back({id, end});
+        m_open.push_back({ id, end });
         m_boundary = headerEnd;
     } else {
         m_boundary = end;

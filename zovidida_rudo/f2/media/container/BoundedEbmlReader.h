@@ -23,7 +23,10 @@ public:
     static constexpr std::size_t kWholeElement = 64 * 1024;
     static constexpr std::size_t kMaxDepth = 32;
 
-    explicit BoundedEbmlReader(webm::Reader* source) : m_source(source) {}
+    explicit BoundedEbmlReader(webm::Reader* source)
+        : m_source(source)
+    {
+    }
 
     webm::Status Read(std::size_t count, std::uint8_t* buffer, std::uint64_t* actuallyRead) override;
     webm::Status Skip(std::uint64_t count, std::uint64_t* actuallySkipped) override;
@@ -33,7 +36,7 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
-    static constexpr std::uint64_t kUnknownEnd = ~std::uint64_t{0};
+    static constexpr std::uint64_t kUnknownEnd = ~std::uint64_t { 0 };
 
     struct Open {
         std::uint32_t id;

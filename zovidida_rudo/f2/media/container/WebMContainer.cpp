@@ -95,6 +95,115 @@ std::int64_t opusPacketDuration(const IMediaStream* stream, std::uint64_t offset
     return frames * frameTenths * 100;
 }
 
+// Bit `index` of a Vorbis packet (bits run from the low bit of each byte up).
+int packetBit(const std::vector<std::uint8_t>& data, std::size_t begin, std::size_t index)
+{
+    return (data[begin + index / 8] >> (index % 8)) & 1;
+}
+
+std::uint32_t packetBits(const std::vector<std::uint8_t>& data, std::size_t begin, std::size_t index, int count)
+{
+    std::uint32_t value = 0;
+    for (int k = 0; k < count; ++k)
+        value |= static_cast<std::uint32_t>(packetBit(data, begin, index + static_cast<std::size_t>(k))) << k;
+    return value;
+}
+
+// The block sizes from the identification header and the modes' block flags from the end of the
+// setup header (each mode: flag, two zero 16-bit types, mapping; then the framing bit). The mode
+// count is found by walking back over modes and checking the 6-bit count before them.
+void readVorbisModes(WebMContainer::AudioTrackInfo& info)
+{
+    // The three headers, Xiph-laced: a count byte, two sizes in runs of 255, then the packets.
+    struct Packet {
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    } packets[3];
+    const std::vector<std::uint8_t>& data = info.codecPrivate;
+    if (data.empty() || data[0] != 2)
+        return;
+    std::size_t at = 1;
+    std::size_t laced = 0;
+    for (int i = 0; i < 2; ++i) {
+        std::size_t size = 0;
+        do {
+            if (at >= data.size())
+                return;
+            size += data[at];
+        } while (data[at++] == 255);
+        packets[i].size = size;
+        laced += size;
+    }
+    if (laced > data.size() - at)
+        return;
+    packets[0].offset = at;
+    packets[1].offset = at + packets[0].size;
+    packets[2].offset = packets[1].offset + packets[1].size;
+    packets[2].size = data.size() - packets[2].offset;
+    const auto& ident = packets[0];
+    if (ident.size < 30 || data[ident.offset] != 1)
+        return;
+    info.vorbisRate = static_cast<std::uint32_t>(data[ident.offset + 12]) |
+                      static_cast<std::uint32_t>(data[ident.offset + 13]) << 8 |
+                      static_cast<std::uint32_t>(data[ident.offset + 14]) << 16 |
+                      static_cast<std::uint32_t>(data[ident.offset + 15]) << 24;
+    const std::uint8_t sizes = data[ident.offset + 28];
+    if ((sizes & 0x0F) < 6 || (sizes & 0x0F) > 13 || (sizes >> 4) < 6 || (sizes >> 4) > 13 || info.vorbisRate == 0)
+        return;
+    info.vorbisBlockSizes[0] = 1u << (sizes & 0x0F);
+    info.vorbisBlockSizes[1] = 1u << (sizes >> 4);
+
+    const auto& setup = packets[2];
+    std::size_t framing = setup.size * 8;
+    while (framing > 0 && packetBit(data, setup.offset, framing - 1) == 0)
+        --framing;
+    if (framing == 0)
+        return;
+    --framing; // the framing bit itself
+    std::size_t candidates = 0;
+    while (candidates < 64 && framing >= 41 * (candidates + 1)) {
+        const std::size_t start = framing - 41 * (candidates + 1);
+        if (packetBits(data, setup.offset, start + 1, 16) != 0 || packetBits(data, setup.offset, start + 17, 16) != 0)
+            break;
+        ++candidates;
+    }
+    for (std::size_t count = candidates; count > 0; --count) {
+        const std::size_t first = framing - 41 * count;
+        if (first < 6 || packetBits(data, setup.offset, first - 6, 6) != count - 1)
+            continue;
+        for (std::size_t m = 0; m < count; ++m)
+            info.vorbisModeLong.push_back(packetBit(data, setup.offset, first + 41 * m) == 1);
+        return;
+    }
+}
+
+// Microseconds from this packet's start to the next one's: a Vorbis packet completes the overlap
+// of the previous block and its own, a quarter of each block size; 0 when it cannot be told.
+std::int64_t vorbisPacketDuration(WebMContainer::AudioTrackInfo& info, const IMediaStream* stream,
+                                  std::uint64_t offset, std::uint64_t size)
+{
+    const std::size_t modes = info.vorbisModeLong.size();
+    std::uint8_t head = 0;
+    if (modes == 0 || !stream || size == 0 || stream->read(offset, 1, &head) != 1 || (head & 1) != 0)
+        return 0;
+    int modeBits = 0;
+    while ((std::size_t{1} << modeBits) < modes)
+        ++modeBits;
+    // The mode number follows the packet-type bit; up to 6 bits, within the first byte or two.
+    std::uint8_t bytes[2] = {head, 0};
+    if (modeBits > 7 && stream->read(offset, 2, bytes) != 2)
+        return 0;
+    const std::uint32_t word = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
+    const std::uint32_t mode = (word >> 1) & ((1u << modeBits) - 1);
+    if (mode >= modes)
+        return 0;
+    const std::uint32_t current = info.vorbisBlockSizes[info.vorbisModeLong[mode] ? 1 : 0];
+    const std::uint32_t previous = info.vorbisPrevious != 0 ? info.vorbisPrevious : current;
+    info.vorbisPrevious = current;
+    const std::uint64_t samples = previous / 4 + current / 4;
+    return static_cast<std::int64_t>(samples * 1'000'000 / info.vorbisRate);
+}
+
 } // namespace
 
 void WebMContainer::SetIndexLimits(std::size_t perTrack, std::size_t total)
@@ -570,7 +679,7 @@ webm::Status WebMContainer::OnFrame(const webm::FrameMetadata&, webm::Reader* re
     return webm::Status(webm::Status::kOkCompleted);
 }
 
-std::int64_t WebMContainer::laceDuration(const Frame& frame) const
+std::int64_t WebMContainer::laceDuration(const Frame& frame)
 {
     const auto audio = m_audioTracks.find(m_blockTrack);
     if (audio == m_audioTracks.end() || m_blockTrack == m_videoTrackId)
@@ -578,6 +687,10 @@ std::int64_t WebMContainer::laceDuration(const Frame& frame) const
     // Sound packets carry their own length; the video's frame step has nothing to do with them.
     if (audio->second.codecId == "A_OPUS") {
         if (const std::int64_t d = opusPacketDuration(m_source, frame.offset, frame.size))
+            return d;
+    }
+    if (audio->second.codecId == "A_VORBIS") {
+        if (const std::int64_t d = vorbisPacketDuration(audio->second, m_source, frame.offset, frame.size))
             return d;
     }
     if (audio->second.defaultDuration != 0)
@@ -659,6 +772,8 @@ webm::Status WebMContainer::OnTrackEntry(const webm::ElementMetadata& metadata, 
         info.outputFrequency = audio.output_frequency.value();
         info.bitDepth = audio.bit_depth.value();
         info.defaultDuration = entry.default_duration.is_present() ? entry.default_duration.value() : 0;
+        if (info.codecId == "A_VORBIS")
+            readVorbisModes(info);
         m_audioTracks[number] = std::move(info);
     } else if (entry.track_type.value() == webm::TrackType::kVideo) {
         if (m_videoTrackId == 0 || entry.is_default.value()) {

@@ -46,6 +46,12 @@ public:
         double outputFrequency = 0;
         std::uint64_t bitDepth = 0;
         std::uint64_t defaultDuration = 0; // nanoseconds per packet; 0 when the track names none
+        // Vorbis packet lengths: the two block sizes and each mode's block flag, from the
+        // headers; empty modes when they could not be read.
+        std::uint32_t vorbisBlockSizes[2] = {0, 0};
+        std::vector<bool> vorbisModeLong;
+        std::uint32_t vorbisRate = 0;
+        std::uint32_t vorbisPrevious = 0; // block size of the packet timed last
     };
 
     // The frame index is capped, per track and over all tracks, so that no file (laced tiny
@@ -150,7 +156,7 @@ private:
     void updateFramesFlag(std::size_t count, bool visible, bool discardable, bool keyFrame);
     std::int64_t addTime(std::int64_t a, std::int64_t b) const;
     // Microseconds one laced frame of the current block lasts; 0 when unknown.
-    std::int64_t laceDuration(const Frame& frame) const;
+    std::int64_t laceDuration(const Frame& frame);
 
     IMediaStream* m_source = nullptr;
     std::unique_ptr<webm::WebmParser> m_parser;

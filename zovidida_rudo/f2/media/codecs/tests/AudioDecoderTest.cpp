@@ -14,6 +14,9 @@
 #include "f2/media/audio/AudioHeaders.h"
 #include "f2/media/audio/OpusDecoder.h"
 #include "f2/media/audio/VorbisDecoder.h"
+#include "f2/media/container/WebMContainer.h"
+#include "f2/media/streams/MemoryMediaStream.h"
+#include "f2/media/tests/EbmlWriter.h"
 
 using namespace F2::media;
 using namespace F2::media::audio;
@@ -543,4 +546,73 @@ TEST(VorbisDecoder, SampleConversionAndRateLimitedClipLog)
     for (int i = 0; i < 1000; ++i)
         decoder.convertSample(2.0f);
     EXPECT_THAT(LastLogLine(), HasSubstr("after first clip"));
+}
+
+TEST(VorbisDecoder, LacedPacketsInWebMAreTimedFromTheirBlockSizes)
+{
+    using media_test::operator+;
+    // Laced Vorbis (eight packets a block, as muxers write it): every packet is indexed, in
+    // order, at the time libvorbis' own block sizes give it.
+    const VorbisStreamData encoded = EncodeVorbis(2, 2 * 44100, 0.5f);
+    std::vector<LacedPacket> headers;
+    ASSERT_TRUE(SplitXiphLacing(encoded.codecPrivate.data(), encoded.codecPrivate.size(), headers));
+    vorbis_info vi;
+    vorbis_comment vc;
+    vorbis_info_init(&vi);
+    vorbis_comment_init(&vc);
+    for (std::size_t i = 0; i < 3; ++i) {
+        ogg_packet header{};
+        header.packet = const_cast<unsigned char*>(encoded.codecPrivate.data() + headers[i].offset);
+        header.bytes = static_cast<long>(headers[i].size);
+        header.b_o_s = i == 0;
+        ASSERT_EQ(vorbis_synthesis_headerin(&vi, &vc, &header), 0);
+    }
+    std::vector<double> expected; // microseconds
+    double time = 0;
+    long previous = 0;
+    for (const auto& packet : encoded.packets) {
+        ogg_packet op{};
+        op.packet = const_cast<unsigned char*>(packet.data());
+        op.bytes = static_cast<long>(packet.size());
+        const long current = vorbis_packet_blocksize(&vi, &op);
+        ASSERT_GT(current, 0);
+        expected.push_back(time);
+        time += static_cast<double>((previous ? previous : current) / 4 + current / 4) * 1e6 / 44100.0;
+        previous = current;
+    }
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+
+    media_test::TrackSpec sound;
+    sound.number = 2;
+    sound.type = 2;
+    sound.codec = "A_VORBIS";
+    sound.codecPrivate = encoded.codecPrivate;
+    media_test::Bytes blocks;
+    for (std::size_t first = 0; first < encoded.packets.size(); first += 8) {
+        const std::vector<media_test::Bytes> laced(encoded.packets.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   encoded.packets.begin() +
+                                                       static_cast<std::ptrdiff_t>(std::min(first + 8, encoded.packets.size())));
+        const auto ms = static_cast<std::int16_t>(std::lround(expected[first] / 1000.0));
+        blocks = blocks + media_test::simpleBlock(media_test::blockPayload(2, ms, 0x80, laced, media_test::Lacing::Xiph));
+    }
+    const media_test::Bytes file = media_test::ebmlHeader() +
+                                   media_test::segment(media_test::info(1'000'000, 2000.0) +
+                                                       media_test::element(0x1654AE6B, media_test::trackEntry(sound)) +
+                                                       media_test::cluster(0, blocks));
+    F2::media::streams::MemoryMediaStream stream(file);
+    F2::media::container::WebMContainer container(&stream);
+    int status = 3;
+    for (int i = 0; i < 1000 && status == 3; ++i)
+        status = container.poll();
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(container.getAvailableFramesCount(2), encoded.packets.size());
+    for (std::size_t i = 0; i < encoded.packets.size(); ++i) {
+        const auto& frame = container.getFrame(2, i);
+        EXPECT_EQ(frame.size, encoded.packets[i].size()) << i;
+        EXPECT_NEAR(static_cast<double>(frame.timecode), expected[i], 1000.0) << "packet " << i;
+        if (i > 0) {
+            EXPECT_GT(frame.timecode, container.getFrame(2, i - 1).timecode) << "packet " << i;
+        }
+    }
 }
