@@ -36,6 +36,11 @@ public:
 
         void* allocate(std::size_t size)
         {
+            // Rounding, the size word and the signed bookkeeping must not wrap a huge request
+            // into a small one.
+            constexpr std::size_t kLargest = static_cast<std::size_t>(INT64_MAX) - 16;
+            if (size > kLargest)
+                throw std::bad_alloc();
             const std::size_t rounded = (size + 7) & ~std::size_t(7);
             const std::size_t n = WithSize ? rounded + 8 : rounded;
             std::byte* place;

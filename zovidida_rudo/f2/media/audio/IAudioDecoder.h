@@ -26,6 +26,9 @@ public:
     virtual void flush(ISoundSink* sink) = 0;
     virtual void reset() = 0;
     virtual void downmixToStereo(bool enable) = 0;
+    // Frames (per channel) from the last reset to the end of the track; what a decoder produces
+    // beyond them is padding of the last packet and is dropped. Decoders that cannot tell ignore it.
+    virtual void setPlayableFrames(std::uint64_t frames) { (void)frames; }
 };
 
 } // namespace F2::media

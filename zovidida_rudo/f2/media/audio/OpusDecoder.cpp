@@ -39,8 +39,23 @@ OpusDecoder::OpusDecoder(const std::vector<std::uint8_t>& codecPrivate)
         m_decoder = nullptr;
         return;
     }
+    if (!applyGain()) {
+        opus_multistream_decoder_destroy(m_decoder);
+        m_decoder = nullptr;
+        return;
+    }
+    m_skip = m_header.preSkip;
     m_pcm.resize(static_cast<std::size_t>(m_channels) * kMaxFrameSamples);
     F2::GetLogger()->trace("Opus initialized: {} {}", m_channels, SampleRate);
+}
+
+bool OpusDecoder::applyGain()
+{
+    // The header's output gain (Q7.8 dB) is part of the stream's loudness; the decoder applies it.
+    const int err = opus_multistream_decoder_ctl(m_decoder, OPUS_SET_GAIN(m_header.outputGain));
+    if (err != OPUS_OK)
+        F2::GetLogger()->error("Invalid Opus output gain {}: {}", m_header.outputGain, opus_strerror(err));
+    return err == OPUS_OK;
 }
 
 OpusDecoder::~OpusDecoder()
@@ -56,6 +71,11 @@ AudioDecodeResult OpusDecoder::decode(const IMediaStream* stream, std::uint64_t 
         return AudioDecodeResult::Failed;
 
     const std::uint64_t periodBytes = sink->getPeriodSize();
+    if (periodBytes < 2) {
+        // A period must hold at least one sample, or nothing could ever be handed over.
+        F2::GetLogger()->error("Sound output period of {} bytes is too small", periodBytes);
+        return AudioDecodeResult::Failed;
+    }
     const std::uint64_t periodSamples = periodBytes / 2;
     if (m_period.size() < periodSamples)
         m_period.resize(periodSamples);
@@ -79,10 +99,23 @@ AudioDecodeResult OpusDecoder::decode(const IMediaStream* stream, std::uint64_t 
             F2::GetLogger()->error("opus_multistream_decode failed: {}", opus_strerror(decoded));
             return AudioDecodeResult::Failed;
         }
-        m_waiting = m_downmix ? ChannelDownmixer::Donwmix(m_pcm.data(), static_cast<std::uint64_t>(decoded),
-                                                          m_channels, m_pcm.data())
-                              : static_cast<std::uint64_t>(decoded) * m_channels;
-        m_readPos = 0;
+        // Drop the decoder delay at the start and the padding past the track's end.
+        std::uint64_t frames = static_cast<std::uint64_t>(decoded);
+        const std::uint64_t skipped = std::min(m_skip, frames);
+        m_skip -= skipped;
+        frames = std::min(frames - skipped, m_framesLeft);
+        if (m_framesLeft != UINT64_MAX)
+            m_framesLeft -= frames;
+        if (frames == 0)
+            return AudioDecodeResult::Continue;
+        const std::int16_t* first = m_pcm.data() + skipped * m_channels;
+        if (m_downmix && m_channels > 2) {
+            m_waiting = ChannelDownmixer::Donwmix(first, frames, m_channels, m_pcm.data());
+            m_readPos = 0;
+        } else {
+            m_readPos = skipped * m_channels;
+            m_waiting = m_readPos + frames * m_channels;
+        }
     }
 
     // Samples stay here until the sink has room; dropping them would lose audio.
@@ -125,6 +158,8 @@ void OpusDecoder::reset()
     m_periodFill = 0;
     m_waiting = 0;
     m_readPos = 0;
+    m_skip = m_header.preSkip;
+    m_framesLeft = UINT64_MAX;
     if (m_decoder == nullptr)
         return;
     const int err = opus_multistream_decoder_init(m_decoder, static_cast<opus_int32>(SampleRate),
@@ -132,6 +167,8 @@ void OpusDecoder::reset()
                                                   m_header.coupledCount, m_header.mapping.data());
     if (err != OPUS_OK)
         F2::GetLogger()->error("opus_multistream_decoder_init failed: {}", opus_strerror(err));
+    else
+        applyGain();
 }
 
 } // namespace F2::media::audio

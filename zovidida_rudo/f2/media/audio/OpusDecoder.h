@@ -25,10 +25,13 @@ public:
     void flush(ISoundSink* sink) override;
     void reset() override;
     void downmixToStereo(bool enable) override { m_downmix = enable; }
+    void setPlayableFrames(std::uint64_t frames) override { m_framesLeft = frames; }
 
     const OpusHeader& header() const { return m_header; }
 
 private:
+    bool applyGain();
+
     static constexpr int kMaxFrameSamples = 5760; // 120 ms at 48 kHz, per channel
 
     OpusHeader m_header;
@@ -41,6 +44,9 @@ private:
     std::uint64_t m_periodFill = 0;
     std::vector<std::uint8_t> m_packet;
     bool m_downmix = false;
+    // Decoder delay still to drop: the header's pre-skip, again after every reset.
+    std::uint64_t m_skip = 0;
+    std::uint64_t m_framesLeft = UINT64_MAX;
 };
 
 } // namespace F2::media::audio

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "f2/media/audio/AudioHeaders.h"
+#include "f2/media/audio/ChannelDownmixer.h"
 #include "mv/utils/log/Logger.h"
 
 namespace F2::media::audio {
 
 namespace {
-// The player's output takes at most two channels and Vorbis has no downmix here.
-constexpr std::uint32_t kMaxChannels = 2;
+// More than eight channels has no downmix, and the player's output takes at most two.
+constexpr std::uint32_t kMaxChannels = 8;
 constexpr std::size_t kHeaderPackets = 3;
 } // namespace
 
@@ -85,8 +86,13 @@ AudioDecodeResult VorbisDecoder::decode(const IMediaStream* stream, std::uint64_
         return AudioDecodeResult::Failed;
 
     const std::uint64_t periodBytes = sink->getPeriodSize();
+    const std::uint32_t outChannels = m_downmix && m_state.channels > 2 ? 2 : m_state.channels;
     // Whole frames per period, so a period never ends inside a frame.
-    const std::uint64_t periodSamples = periodBytes / 2 / m_state.channels * m_state.channels;
+    const std::uint64_t periodSamples = periodBytes / 2 / outChannels * outChannels;
+    if (periodSamples == 0) {
+        F2::GetLogger()->error("Sound output period of {} bytes is too small", periodBytes);
+        return AudioDecodeResult::Failed;
+    }
     if (m_period.capacity() < periodSamples)
         m_period.reserve(periodSamples);
 
@@ -129,9 +135,13 @@ AudioDecodeResult VorbisDecoder::decode(const IMediaStream* stream, std::uint64_
         return result == 0;
     };
 
+    std::int16_t frame[kMaxChannels];
     for (int i = 0; i < frames; ++i) {
         for (std::uint32_t c = 0; c < m_state.channels; ++c)
-            m_period.push_back(convertSample(pcm[c][i]));
+            frame[c] = convertSample(pcm[c][i]);
+        if (outChannels != m_state.channels)
+            ChannelDownmixer::Donwmix(frame, 1, m_state.channels, frame);
+        m_period.insert(m_period.end(), frame, frame + outChannels);
         if (m_period.size() == periodSamples) {
             sink->writeData(reinterpret_cast<const std::uint8_t*>(m_period.data()), m_period.size() * 2);
             m_period.clear();

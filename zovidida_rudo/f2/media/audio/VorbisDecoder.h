@@ -43,8 +43,8 @@ public:
                              ISoundSink* sink) override;
     void flush(ISoundSink* sink) override;
     void reset() override;
-    // Vorbis streams always play with all their channels.
-    void downmixToStereo(bool) override {}
+    // Three to eight channels are folded into stereo when enabled, as for Opus.
+    void downmixToStereo(bool enable) override { m_downmix = enable; }
 
     // Float sample to 16 bits, leaving headroom for peaks up to about 1.5; clamps what still
     // overflows and logs it (rate-limited).
@@ -55,6 +55,7 @@ private:
     std::vector<std::int16_t> m_period;
     std::vector<std::uint8_t> m_packet;
     LogRateLimiter m_clipLog;
+    bool m_downmix = false;
 };
 
 } // namespace F2::media::audio

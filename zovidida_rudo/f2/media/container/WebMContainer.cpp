@@ -1,6 +1,8 @@
 #include "f2/media/container/WebMContainer.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -38,14 +40,6 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
     return sum;
 }
 
-std::int64_t saturatingMul(std::int64_t a, std::int64_t b)
-{
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return (a > 0) == (b > 0) ? kMaxTime : kMinTime;
-    return product;
-}
-
 std::uint64_t saturatingAddU(std::uint64_t a, std::uint64_t b)
 {
     std::uint64_t sum = 0;
@@ -65,7 +59,158 @@ std::uint32_t croppedSize(std::uint64_t size, std::uint64_t cropA, std::uint64_t
 
 const IMediaContainer::Frame kInvalidFrame{0, 0, 0, false, false, true};
 
+std::atomic<std::size_t> g_maxFramesPerTrack{WebMContainer::kDefaultMaxFramesPerTrack};
+std::atomic<std::size_t> g_maxFrames{WebMContainer::kDefaultMaxFrames};
+
+// Microseconds of sound in an Opus packet, from its table-of-contents byte (and the frame count
+// byte of code 3 packets); 0 when the bytes are not there.
+std::int64_t opusPacketDuration(const IMediaStream* stream, std::uint64_t offset, std::uint64_t size)
+{
+    std::uint8_t head[2] = {};
+    if (!stream || size == 0 || stream->read(offset, std::min<std::uint64_t>(size, 2), head) == 0)
+        return 0;
+    const int config = head[0] >> 3;
+    std::int64_t frameTenths = 0; // tenths of a millisecond
+    if (config < 12)
+        frameTenths = std::array<std::int64_t, 4>{100, 200, 400, 600}[config & 3];
+    else if (config < 16)
+        frameTenths = (config & 1) ? 200 : 100;
+    else
+        frameTenths = std::array<std::int64_t, 4>{25, 50, 100, 200}[config & 3];
+    std::int64_t frames = 1;
+    switch (head[0] & 3) {
+    case 0:
+        frames = 1;
+        break;
+    case 1:
+    case 2:
+        frames = 2;
+        break;
+    default:
+        if (size < 2)
+            return 0;
+        frames = head[1] & 0x3F;
+        break;
+    }
+    return frames * frameTenths * 100;
+}
+
+// Bit `index` of a Vorbis packet (bits run from the low bit of each byte up).
+int packetBit(const std::vector<std::uint8_t>& data, std::size_t begin, std::size_t index)
+{
+    return (data[begin + index / 8] >> (index % 8)) & 1;
+}
+
+std::uint32_t packetBits(const std::vector<std::uint8_t>& data, std::size_t begin, std::size_t index, int count)
+{
+    std::uint32_t value = 0;
+    for (int k = 0; k < count; ++k)
+        value |= static_cast<std::uint32_t>(packetBit(data, begin, index + static_cast<std::size_t>(k))) << k;
+    return value;
+}
+
+// The block sizes from the identification header and the modes' block flags from the end of the
+// setup header (each mode: flag, two zero 16-bit types, mapping; then the framing bit). The mode
+// count is found by walking back over modes and checking the 6-bit count before them.
+void readVorbisModes(WebMContainer::AudioTrackInfo& info)
+{
+    // The three headers, Xiph-laced: a count byte, two sizes in runs of 255, then the packets.
+    struct Packet {
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    } packets[3];
+    const std::vector<std::uint8_t>& data = info.codecPrivate;
+    if (data.empty() || data[0] != 2)
+        return;
+    std::size_t at = 1;
+    std::size_t laced = 0;
+    for (int i = 0; i < 2; ++i) {
+        std::size_t size = 0;
+        do {
+            if (at >= data.size())
+                return;
+            size += data[at];
+        } while (data[at++] == 255);
+        packets[i].size = size;
+        laced += size;
+    }
+    if (laced > data.size() - at)
+        return;
+    packets[0].offset = at;
+    packets[1].offset = at + packets[0].size;
+    packets[2].offset = packets[1].offset + packets[1].size;
+    packets[2].size = data.size() - packets[2].offset;
+    const auto& ident = packets[0];
+    if (ident.size < 30 || data[ident.offset] != 1)
+        return;
+    info.vorbisRate = static_cast<std::uint32_t>(data[ident.offset + 12]) |
+                      static_cast<std::uint32_t>(data[ident.offset + 13]) << 8 |
+                      static_cast<std::uint32_t>(data[ident.offset + 14]) << 16 |
+                      static_cast<std::uint32_t>(data[ident.offset + 15]) << 24;
+    const std::uint8_t sizes = data[ident.offset + 28];
+    if ((sizes & 0x0F) < 6 || (sizes & 0x0F) > 13 || (sizes >> 4) < 6 || (sizes >> 4) > 13 || info.vorbisRate == 0)
+        return;
+    info.vorbisBlockSizes[0] = 1u << (sizes & 0x0F);
+    info.vorbisBlockSizes[1] = 1u << (sizes >> 4);
+
+    const auto& setup = packets[2];
+    std::size_t framing = setup.size * 8;
+    while (framing > 0 && packetBit(data, setup.offset, framing - 1) == 0)
+        --framing;
+    if (framing == 0)
+        return;
+    --framing; // the framing bit itself
+    std::size_t candidates = 0;
+    while (candidates < 64 && framing >= 41 * (candidates + 1)) {
+        const std::size_t start = framing - 41 * (candidates + 1);
+        if (packetBits(data, setup.offset, start + 1, 16) != 0 || packetBits(data, setup.offset, start + 17, 16) != 0)
+            break;
+        ++candidates;
+    }
+    for (std::size_t count = candidates; count > 0; --count) {
+        const std::size_t first = framing - 41 * count;
+        if (first < 6 || packetBits(data, setup.offset, first - 6, 6) != count - 1)
+            continue;
+        for (std::size_t m = 0; m < count; ++m)
+            info.vorbisModeLong.push_back(packetBit(data, setup.offset, first + 41 * m) == 1);
+        return;
+    }
+}
+
+// Microseconds from this packet's start to the next one's: a Vorbis packet completes the overlap
+// of the previous block and its own, a quarter of each block size; 0 when it cannot be told.
+std::int64_t vorbisPacketDuration(WebMContainer::AudioTrackInfo& info, const IMediaStream* stream,
+                                  std::uint64_t offset, std::uint64_t size)
+{
+    const std::size_t modes = info.vorbisModeLong.size();
+    std::uint8_t head = 0;
+    if (modes == 0 || !stream || size == 0 || stream->read(offset, 1, &head) != 1 || (head & 1) != 0)
+        return 0;
+    int modeBits = 0;
+    while ((std::size_t{1} << modeBits) < modes)
+        ++modeBits;
+    // The mode number follows the packet-type bit; up to 6 bits, within the first byte or two.
+    std::uint8_t bytes[2] = {head, 0};
+    if (modeBits > 7 && stream->read(offset, 2, bytes) != 2)
+        return 0;
+    const std::uint32_t word = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
+    const std::uint32_t mode = (word >> 1) & ((1u << modeBits) - 1);
+    if (mode >= modes)
+        return 0;
+    const std::uint32_t current = info.vorbisBlockSizes[info.vorbisModeLong[mode] ? 1 : 0];
+    const std::uint32_t previous = info.vorbisPrevious != 0 ? info.vorbisPrevious : current;
+    info.vorbisPrevious = current;
+    const std::uint64_t samples = previous / 4 + current / 4;
+    return static_cast<std::int64_t>(samples * 1'000'000 / info.vorbisRate);
+}
+
 } // namespace
+
+void WebMContainer::SetIndexLimits(std::size_t perTrack, std::size_t total)
+{
+    g_maxFramesPerTrack.store(perTrack);
+    g_maxFrames.store(total);
+}
 
 // ---- MediaSourceAdapter -------------------------------------------------------------------
 
@@ -150,14 +295,16 @@ void WebMContainer::setSource(IMediaStream* stream)
 {
     m_source = stream;
     m_adapter = stream ? std::make_unique<MediaSourceAdapter>(stream) : nullptr;
+    m_reader = stream ? std::make_unique<BoundedEbmlReader>(m_adapter.get()) : nullptr;
     m_parser = stream ? std::make_unique<webm::WebmParser>() : nullptr;
+    m_parseFailed = false;
 }
 
 int WebMContainer::parseStep(bool logFailure)
 {
-    if (!m_parser || !m_adapter)
+    if (!m_parser || !m_reader || m_parseFailed)
         return 0;
-    const webm::Status status = m_parser->Feed(this, m_adapter.get());
+    const webm::Status status = m_parser->Feed(this, m_reader.get());
     switch (status.code) {
     case webm::Status::kEndOfFile:
         return 1;
@@ -167,6 +314,7 @@ int WebMContainer::parseStep(bool logFailure)
     case webm::Status::kOkPartial:
         return 3;
     default:
+        m_parseFailed = true;
         if (logFailure)
             F2::GetLogger()->error("Poll failed with status code: {}", status.code);
         return 0;
@@ -314,7 +462,9 @@ void WebMContainer::reset()
 {
     if (m_source) {
         m_adapter = std::make_unique<MediaSourceAdapter>(m_source);
+        m_reader = std::make_unique<BoundedEbmlReader>(m_adapter.get());
         m_parser = std::make_unique<webm::WebmParser>();
+        m_parseFailed = false;
     }
     m_timecodeScale = 0;
     m_defaultFrameDuration = 0;
@@ -335,6 +485,9 @@ void WebMContainer::reset()
     m_frameStep = 0;
     m_framesInBlock = 0;
     m_blockFirstFrame = 0;
+    m_blockTrack = 0;
+    m_blockHasDuration = false;
+    m_indexedFrames = 0;
     m_pendingFrameOffset = 0;
     m_pendingFrameSize = 0;
     m_cuePoints.clear();
@@ -429,8 +582,14 @@ webm::Status WebMContainer::OnClusterBegin(const webm::ElementMetadata& metadata
 
 webm::Status WebMContainer::beginBlock(const webm::Block& block)
 {
-    m_currentFrames = &m_frames[block.track_number];
-    m_blockFirstFrame = m_currentFrames->size();
+    auto frames = m_frames.find(block.track_number);
+    if (frames == m_frames.end() && m_frames.size() < kMaxIndexedTracks)
+        frames = m_frames.emplace(block.track_number, std::deque<Frame>{}).first;
+    // A block of a track beyond the cap is parsed but not indexed.
+    m_currentFrames = frames == m_frames.end() ? nullptr : &frames->second;
+    m_blockTrack = block.track_number;
+    m_blockHasDuration = false;
+    m_blockFirstFrame = m_currentFrames ? m_currentFrames->size() : 0;
     m_frameStep = static_cast<std::int64_t>(m_defaultFrameDuration / 1000);
     m_blockTimecode = saturatingAdd(m_clusterTimecode, scaleTicks(block.timecode, m_timecodeScale));
     m_framesInBlock = block.num_frames;
@@ -474,6 +633,7 @@ webm::Status WebMContainer::OnBlockGroupEnd(const webm::ElementMetadata& metadat
 {
     const webm::Block& block = group.block.value();
     F2::GetLogger()->trace("Block group: {}", block.timecode);
+    m_blockHasDuration = group.duration.is_present();
     if (group.duration.is_present()) {
         const std::uint64_t ticks = group.duration.value();
         m_frameStep = scaleTicks(ticks > static_cast<std::uint64_t>(kMaxTime) ? kMaxTime
@@ -507,9 +667,37 @@ webm::Status WebMContainer::OnFrame(const webm::FrameMetadata&, webm::Reader* re
         return status.completed_ok() ? webm::Status(webm::Status::kWouldBlock) : status;
     }
     m_frameInProgress = false;
-    if (m_currentFrames)
+    if (m_currentFrames) {
+        if (m_currentFrames->size() >= g_maxFramesPerTrack.load() || m_indexedFrames >= g_maxFrames.load()) {
+            F2::GetLogger()->error("Frame index is full: {} frames of track {}, {} in all", m_currentFrames->size(),
+                                   m_blockTrack, m_indexedFrames);
+            return webm::Status(webm::Status::kNotEnoughMemory);
+        }
         m_currentFrames->push_back({0, m_pendingFrameOffset, m_pendingFrameSize, false, false, true});
+        ++m_indexedFrames;
+    }
     return webm::Status(webm::Status::kOkCompleted);
+}
+
+std::int64_t WebMContainer::laceDuration(const Frame& frame)
+{
+    const auto audio = m_audioTracks.find(m_blockTrack);
+    if (audio == m_audioTracks.end() || m_blockTrack == m_videoTrackId)
+        return m_frameStep;
+    // Sound packets carry their own length; the video's frame step has nothing to do with them.
+    if (audio->second.codecId == "A_OPUS") {
+        if (const std::int64_t d = opusPacketDuration(m_source, frame.offset, frame.size))
+            return d;
+    }
+    if (audio->second.codecId == "A_VORBIS") {
+        if (const std::int64_t d = vorbisPacketDuration(audio->second, m_source, frame.offset, frame.size))
+            return d;
+    }
+    if (audio->second.defaultDuration != 0)
+        return static_cast<std::int64_t>(std::min<std::uint64_t>(audio->second.defaultDuration / 1000, kMaxTime));
+    if (m_blockHasDuration && m_framesInBlock > 0)
+        return m_frameStep / m_framesInBlock;
+    return 0;
 }
 
 void WebMContainer::updateFramesFlag(std::size_t count, bool visible, bool discardable, bool keyFrame)
@@ -518,19 +706,25 @@ void WebMContainer::updateFramesFlag(std::size_t count, bool visible, bool disca
         return;
     std::deque<Frame>& frames = *m_currentFrames;
     std::size_t k = std::min(m_blockFirstFrame, frames.size());
-    if (k > 0 && frames[k - 1].timecode > m_blockTimecode) {
+    // Only a parse that went back over bytes it had indexed has jumped back; frames laced ahead
+    // of the next block's time have not.
+    if (k > 0 && k < frames.size() && frames[k - 1].timecode > m_blockTimecode &&
+        frames[k - 1].offset >= frames[k].offset) {
         const auto first = std::upper_bound(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(k),
                                             m_blockTimecode,
                                             [](std::int64_t value, const Frame& f) { return value < f.timecode; });
         const std::size_t index = static_cast<std::size_t>(first - frames.begin());
         F2::GetLogger()->trace("Removing frames as the stream has jumped back: [{}, {})", index, frames.size());
         frames.erase(first, frames.begin() + static_cast<std::ptrdiff_t>(k));
+        m_indexedFrames -= std::min(m_indexedFrames, k - index);
         k = index;
     }
     const std::size_t end = std::min(frames.size(), k + count);
+    std::int64_t time = m_blockTimecode;
     for (std::size_t j = k; j < end; ++j) {
         Frame& frame = frames[j];
-        frame.timecode = saturatingAdd(m_blockTimecode, saturatingMul(static_cast<std::int64_t>(j - k), m_frameStep));
+        frame.timecode = time;
+        time = saturatingAdd(time, laceDuration(frame));
         frame.keyFrame = keyFrame;
         frame.discardable = discardable;
         frame.visible = visible;
@@ -577,6 +771,9 @@ webm::Status WebMContainer::OnTrackEntry(const webm::ElementMetadata& metadata, 
         info.samplingFrequency = audio.sampling_frequency.value();
         info.outputFrequency = audio.output_frequency.value();
         info.bitDepth = audio.bit_depth.value();
+        info.defaultDuration = entry.default_duration.is_present() ? entry.default_duration.value() : 0;
+        if (info.codecId == "A_VORBIS")
+            readVorbisModes(info);
         m_audioTracks[number] = std::move(info);
     } else if (entry.track_type.value() == webm::TrackType::kVideo) {
         if (m_videoTrackId == 0 || entry.is_default.value()) {

@@ -12,6 +12,7 @@
 #include <webm/webm_parser.h>
 
 #include "f2/media/IMediaContainer.h"
+#include "f2/media/container/BoundedEbmlReader.h"
 
 namespace F2::media::container {
 
@@ -44,7 +45,22 @@ public:
         double samplingFrequency = 0;
         double outputFrequency = 0;
         std::uint64_t bitDepth = 0;
+        std::uint64_t defaultDuration = 0; // nanoseconds per packet; 0 when the track names none
+        // Vorbis packet lengths: the two block sizes and each mode's block flag, from the
+        // headers; empty modes when they could not be read.
+        std::uint32_t vorbisBlockSizes[2] = {0, 0};
+        std::vector<bool> vorbisModeLong;
+        std::uint32_t vorbisRate = 0;
+        std::uint32_t vorbisPrevious = 0; // block size of the packet timed last
     };
+
+    // The frame index is capped, per track and over all tracks, so that no file (laced tiny
+    // frames make it about 30 times the input) can take unbounded memory; past a cap the parse
+    // fails. Tracks beyond kMaxIndexedTracks are not indexed.
+    static constexpr std::size_t kDefaultMaxFramesPerTrack = 1'000'000;
+    static constexpr std::size_t kDefaultMaxFrames = 2'000'000;
+    static constexpr std::size_t kMaxIndexedTracks = 64;
+    static void SetIndexLimits(std::size_t perTrack, std::size_t total);
 
     // The parser's reader over the stream. It can jump to the Cues and back, skip Cues already
     // read, and present a region of the stream as one Void element so the parser passes it unread.
@@ -139,10 +155,16 @@ private:
     webm::Status beginBlock(const webm::Block& block);
     void updateFramesFlag(std::size_t count, bool visible, bool discardable, bool keyFrame);
     std::int64_t addTime(std::int64_t a, std::int64_t b) const;
+    // Microseconds one laced frame of the current block lasts; 0 when unknown.
+    std::int64_t laceDuration(const Frame& frame);
 
     IMediaStream* m_source = nullptr;
     std::unique_ptr<webm::WebmParser> m_parser;
     std::unique_ptr<MediaSourceAdapter> m_adapter;
+    // What the parser reads through: the adapter's bytes, checked first.
+    std::unique_ptr<BoundedEbmlReader> m_reader;
+    // A parser that reported an error is not fed again.
+    bool m_parseFailed = false;
     std::uint64_t m_timecodeScale = 0;
     std::uint64_t m_defaultFrameDuration = 0;
     std::int64_t m_totalDuration = 0;
@@ -162,6 +184,9 @@ private:
     std::int64_t m_frameStep = 0;
     std::int32_t m_framesInBlock = 0;
     std::size_t m_blockFirstFrame = 0;
+    std::uint64_t m_blockTrack = 0;
+    bool m_blockHasDuration = false;
+    std::size_t m_indexedFrames = 0;
     std::uint64_t m_pendingFrameOffset = 0;
     std::uint64_t m_pendingFrameSize = 0;
     std::vector<CuePoint> m_cuePoints;

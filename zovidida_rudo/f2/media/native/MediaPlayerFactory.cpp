@@ -22,7 +22,7 @@ std::unique_ptr<IMediaPlayer> MediaPlayerFactory::CreateMediaPlayer(const std::s
 {
     std::unique_ptr<IMediaStream> stream = streams::MediaStreamFactory::CreateMediaStream(source);
     if (!stream) {
-        F2::GetLogger()->log(levelOf(logLevel), "Failed to create stream from '{}'", source);
+        F2::GetLogger()->log(levelOf(logLevel), "Failed to create stream from '{}'", streams::MediaStreamFactory::LoggableSource(source));
         return nullptr;
     }
     // The picture test comes first so a GIF plays as an animation whatever its name.
@@ -31,11 +31,11 @@ std::unique_ptr<IMediaPlayer> MediaPlayerFactory::CreateMediaPlayer(const std::s
 
     std::unique_ptr<IMediaContainer> container = container::ContainerFactory::LoadContainer(stream.get());
     if (!container) {
-        F2::GetLogger()->log(levelOf(logLevel), "Failed to create media container from '{}'", source);
+        F2::GetLogger()->log(levelOf(logLevel), "Failed to create media container from '{}'", streams::MediaStreamFactory::LoggableSource(source));
         return nullptr;
     }
     if (container->poll() == 0) {
-        F2::GetLogger()->log(levelOf(logLevel), "Failed to poll stream from '{}'", source);
+        F2::GetLogger()->log(levelOf(logLevel), "Failed to poll stream from '{}'", streams::MediaStreamFactory::LoggableSource(source));
         return nullptr;
     }
     return std::make_unique<players::NativeMediaPlayer>(std::move(stream), std::move(container));

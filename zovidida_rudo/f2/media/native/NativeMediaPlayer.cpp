@@ -1,6 +1,7 @@
 #include "f2/media/native/NativeMediaPlayer.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "f2/media/TimeSync.h"
 #include "f2/media/audio/AudioDecoderFactory.h"
@@ -18,19 +19,75 @@ constexpr std::int64_t kBufferAhead = 5'000'000;
 constexpr std::int64_t kPacingMargin = 1'000;
 constexpr std::int64_t kPacingCap = 33'000;
 
+// A clock whose calls are serialised, so the pacing function may read it from another thread
+// while the frame thread starts, stops and suspends it.
+class SerialisedClock : public ITimeSyncProvider {
+public:
+    explicit SerialisedClock(std::unique_ptr<ITimeSyncProvider> clock) : m_clock(std::move(clock)) {}
+    void start() override { std::lock_guard lock(m_mutex); m_clock->start(); }
+    void suspend() override { std::lock_guard lock(m_mutex); m_clock->suspend(); }
+    void resume() override { std::lock_guard lock(m_mutex); m_clock->resume(); }
+    void stop() override { std::lock_guard lock(m_mutex); m_clock->stop(); }
+    void reset() override { std::lock_guard lock(m_mutex); m_clock->reset(); }
+    std::chrono::microseconds getProcessedTime() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_clock->getProcessedTime();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::unique_ptr<ITimeSyncProvider> m_clock;
+};
+
+std::shared_ptr<ITimeSyncProvider> serialised(std::unique_ptr<ITimeSyncProvider> clock)
+{
+    return clock ? std::make_shared<SerialisedClock>(std::move(clock)) : nullptr;
+}
+
 } // namespace
+
+std::int64_t NativeMediaPlayer::PacingSnapshot::delay() const
+{
+    std::shared_ptr<ITimeSyncProvider> reading;
+    std::int64_t next = 0;
+    std::int64_t base = 0;
+    {
+        std::lock_guard lock(mutex);
+        if (!clock || !playing)
+            return 0;
+        reading = clock;
+        next = nextFrameTime;
+        base = baseTime;
+    }
+    const std::int64_t d = next - (reading->getProcessedTime().count() + base) - kPacingMargin;
+    return d <= 0 ? 0 : std::min(d, kPacingCap);
+}
+
+void NativeMediaPlayer::publishPacing()
+{
+    std::lock_guard lock(m_pacing->mutex);
+    m_pacing->clock = m_clock;
+    m_pacing->nextFrameTime = m_nextFrameTime;
+    m_pacing->baseTime = m_baseTime;
+    m_pacing->playing = m_status == Status::Playing;
+}
 
 NativeMediaPlayer::NativeMediaPlayer(std::unique_ptr<IMediaStream> stream, std::unique_ptr<IMediaContainer> container)
     : m_stream(std::move(stream))
     , m_container(std::move(container))
     , m_silentClockFactory([] { return std::make_unique<TimeBasedTimeSyncProvider>(); })
 {
-    FramePacing::SetVSyncDelayFunction([this] { return frameDelay(); });
+    FramePacing::SetVSyncDelayFunction([pacing = m_pacing] { return pacing->delay(); });
 }
 
 NativeMediaPlayer::~NativeMediaPlayer()
 {
     FramePacing::SetVSyncDelayFunction({});
+    {
+        std::lock_guard lock(m_pacing->mutex);
+        m_pacing->clock.reset();
+    }
     destroyTextures();
     if (m_sink && m_savedSinkVolume >= 0.0f)
         m_sink->setVolume(m_savedSinkVolume);
@@ -40,13 +97,7 @@ NativeMediaPlayer::~NativeMediaPlayer()
         m_sink->stop();
 }
 
-std::int64_t NativeMediaPlayer::frameDelay() const
-{
-    if (!m_clock || m_status != Status::Playing)
-        return 0;
-    const std::int64_t d = m_nextFrameTime - clockTime() - kPacingMargin;
-    return d <= 0 ? 0 : std::min(d, kPacingCap);
-}
+std::int64_t NativeMediaPlayer::frameDelay() const { return m_pacing->delay(); }
 
 std::int64_t NativeMediaPlayer::clockTime() const { return m_clock->getProcessedTime().count() + m_baseTime; }
 
@@ -79,6 +130,7 @@ void NativeMediaPlayer::changeStatus(Status status)
     if (status == Status::Buffering)
         m_wasPlaying = m_status == Status::Playing;
     m_status = status;
+    publishPacing();
     m_stateCallbacks();
 }
 
@@ -143,7 +195,7 @@ bool NativeMediaPlayer::createDecoders()
     }
 
     m_audioTrack = m_container->getDefaultAudioTrack();
-    m_clock = m_silentClockFactory();
+    m_clock = serialised(m_silentClockFactory());
     if (m_audioTrack == 0) {
         m_videoDecoder = std::move(videoDecoder);
         return true;
@@ -170,7 +222,7 @@ bool NativeMediaPlayer::createDecoders()
 
     // The clock reads the sink, so the sink is in place before the clock that points at it.
     m_sink = std::move(sink);
-    m_clock = std::make_unique<SoundSyncedTimeSyncProvider>(m_sink.get());
+    m_clock = serialised(std::make_unique<SoundSyncedTimeSyncProvider>(m_sink.get()));
     m_audioDecoder = std::move(audioDecoder);
     m_videoDecoder = std::move(videoDecoder);
     return true;
@@ -212,8 +264,17 @@ bool NativeMediaPlayer::setPosition(std::chrono::microseconds position)
     m_position = p;
     m_videoFrameIndex = videoSeek.frameIndex;
     m_audioFrameIndex = audioSeek.frameIndex;
-    if (m_audioDecoder)
+    if (m_audioDecoder) {
         m_audioDecoder->reset();
+        // What lies past the track's end in the last packet is padding, not sound.
+        const std::int64_t total = m_container->getTotalDuration().count();
+        if (total > 0 && audioSeek.frameIndex >= 0 && audioSeek.timecode >= 0 && audioSeek.timecode < total) {
+            const auto left = static_cast<std::uint64_t>(total - audioSeek.timecode);
+            const std::uint64_t rate = m_audioDecoder->getSamplesRate();
+            // Whole seconds first, so that no length of file can overflow.
+            m_audioDecoder->setPlayableFrames(left / 1'000'000 * rate + left % 1'000'000 * rate / 1'000'000);
+        }
+    }
     m_clock->stop();
 
     if (currentFrameIsInvalid()) {
@@ -239,6 +300,7 @@ bool NativeMediaPlayer::setPosition(std::chrono::microseconds position)
             m_clock->suspend();
     }
     m_primeAudio = true;
+    publishPacing();
     return true;
 }
 
@@ -421,7 +483,13 @@ void NativeMediaPlayer::update()
             m_sink->suspend();
             return;
         }
+        const std::int64_t fedBefore = m_audioFrameIndex;
+        const std::uint64_t roomBefore = m_sink ? m_sink->getAvailableSize() : 0;
         enqueueAudioFrames();
+        // A pass that fed nothing (the next packet's bytes are still on their way) would repeat
+        // for ever; priming goes on at a later frame once they have come.
+        if (m_audioFrameIndex == fedBefore && (!m_sink || m_sink->getAvailableSize() == roomBefore))
+            break;
     }
 
     if (m_videoFrameIndex >= n)
@@ -512,6 +580,7 @@ void NativeMediaPlayer::uploadTextures(const VideoFrame& frame)
 void NativeMediaPlayer::render(renderer::Canvas* canvas, const rect_t<float>& rect)
 {
     update();
+    publishPacing();
     if (!canvas || !m_textures[0] || !m_textures[1])
         return;
     IMediaRenderBackend* backend = GetMediaRenderBackend();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "f2/media/IMediaContainer.h"
 #include "f2/media/IMediaPlayer.h"
@@ -69,7 +70,21 @@ public:
     // Microseconds the frame loop may sleep after a frame; the swap chain's pacing function.
     std::int64_t frameDelay() const;
 
+    // What the pacing function reads. The frame loop may call it on another thread while the
+    // player seeks or replaces its clock, so it never touches the player: the player publishes
+    // these values after every change, and shares the clock, which stays alive while read.
+    struct PacingSnapshot {
+        std::int64_t delay() const;
+
+        mutable std::mutex mutex;
+        std::shared_ptr<ITimeSyncProvider> clock;
+        std::int64_t nextFrameTime = 0;
+        std::int64_t baseTime = 0;
+        bool playing = false;
+    };
+
 private:
+    void publishPacing();
     void changeStatus(Status status);
     bool needsBuffering() const;
     bool currentFrameIsInvalid() const;
@@ -92,7 +107,8 @@ private:
     std::unique_ptr<IAudioDecoder> m_audioDecoder;
     std::unique_ptr<IVideoDecoder> m_videoDecoder;
     std::unique_ptr<ISoundSink> m_sink;
-    std::unique_ptr<ITimeSyncProvider> m_clock;
+    // Shared with the pacing snapshot; every call on it is serialised by the clock itself.
+    std::shared_ptr<ITimeSyncProvider> m_clock;
     ClockFactory m_silentClockFactory;
     bool m_primeAudio = false;
     Status m_status = Status::Stopped;
@@ -112,6 +128,7 @@ private:
     float m_volume = 1.0f;
     bool m_polledAll = false;
     bool m_wasPlaying = false;
+    std::shared_ptr<PacingSnapshot> m_pacing = std::make_shared<PacingSnapshot>();
 };
 
 } // namespace F2::media::players

@@ -10,7 +10,7 @@ GifMediaPlayer::GifMediaPlayer(const std::string& url)
 {
     auto stream = streams::MediaStreamFactory::CreateMediaStream(url);
     if (!stream)
-        F2::GetLogger()->error("Failed to create stream from '{}'", url);
+        F2::GetLogger()->error("Failed to create stream from '{}'", streams::MediaStreamFactory::LoggableSource(url));
     initialize(std::move(stream));
 }
 
@@ -33,17 +33,30 @@ void GifMediaPlayer::initialize(std::unique_ptr<IMediaStream> stream)
         return;
     m_stream = std::move(stream);
     const std::uint64_t expected = m_stream->getExpectedSize();
+    if (!sizeAcceptable(expected)) {
+        m_stream.reset();
+        return;
+    }
     if (expected != 0 && m_stream->getAvailableSize() == expected)
         collectBytes();
     m_status = Status::Stopped;
+}
+
+bool GifMediaPlayer::sizeAcceptable(std::uint64_t expected) const
+{
+    if (expected <= video::AnimatedGIF::kMaxFileSize)
+        return true;
+    F2::GetLogger()->error("Refusing a GIF file of {} bytes", expected);
+    return false;
 }
 
 // Reads the whole stream into memory; files beyond the decoder's limit are not collected.
 bool GifMediaPlayer::collectBytes()
 {
     const std::uint64_t expected = m_stream->getExpectedSize();
-    if (expected == 0 || expected > video::AnimatedGIF::kMaxFileSize) {
-        F2::GetLogger()->error("Refusing a GIF file of {} bytes", expected);
+    if (expected == 0 || !sizeAcceptable(expected)) {
+        if (expected == 0)
+            F2::GetLogger()->error("Refusing a GIF file of {} bytes", expected);
         return false;
     }
     m_bytes.assign(static_cast<std::size_t>(expected), 0);
@@ -192,7 +205,11 @@ void GifMediaPlayer::render(renderer::Canvas* canvas, const rect_t<float>& rect)
             setStatus(Status::Buffering);
         break;
     case Status::Buffering:
-        if (m_stream && !m_stream->hasMoreData() && m_stream->getExpectedSize() != 0 &&
+        if (m_stream && !sizeAcceptable(m_stream->getExpectedSize())) {
+            // Known too large from the first answer: stop the download rather than fetch it all.
+            m_stream.reset();
+            setStatus(Status::Error);
+        } else if (m_stream && !m_stream->hasMoreData() && m_stream->getExpectedSize() != 0 &&
             m_stream->getAvailableSize() == m_stream->getExpectedSize()) {
             if (collectBytes()) {
                 m_status = Status::Stopped;

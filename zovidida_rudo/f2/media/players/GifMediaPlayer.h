@@ -44,7 +44,12 @@ public:
     bool isReadyForPlayback() const override;
     void render(renderer::Canvas* canvas, const rect_t<float>& rect) override;
 
+    // Replaces the steady clock (tests drive time with it).
+    void setClock(std::unique_ptr<ITimeSyncProvider> clock) { m_clock = std::move(clock); }
+
 private:
+    // False (logged) when the file is larger than the decoder takes.
+    bool sizeAcceptable(std::uint64_t expected) const;
     void initialize(std::unique_ptr<IMediaStream> stream);
     bool collectBytes();
     void setStatus(Status status);
@@ -54,7 +59,7 @@ private:
     std::vector<std::uint8_t> m_bytes;
     renderer::api::ITexture2D* m_texture = nullptr;
     video::AnimatedGIF m_gif;
-    std::unique_ptr<TimeBasedTimeSyncProvider> m_clock;
+    std::unique_ptr<ITimeSyncProvider> m_clock;
     std::chrono::microseconds m_position{0};
     std::chrono::microseconds m_frameStart{0};
     std::chrono::microseconds m_frameDuration{0};

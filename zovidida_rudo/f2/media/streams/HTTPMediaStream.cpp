@@ -127,23 +127,33 @@ HTTPMediaStream::HTTPMediaStream(const core::http::URL& url) : HTTPMediaStream(u
 HTTPMediaStream::HTTPMediaStream(const core::http::URL& url, core::http::IRequestManager* requestManager)
     : m_requestManager(requestManager), m_url(url), m_logURI(loggableURI(url)), m_link(std::make_shared<Link>(this))
 {
-    std::lock_guard dataLock(m_dataMutex);
-    start();
+    {
+        std::lock_guard dataLock(m_dataMutex);
+        start();
+    }
+    runChores();
 }
 
 HTTPMediaStream::~HTTPMediaStream()
 {
     m_link->detach();
     std::shared_ptr<IResponse> running;
+    std::vector<ResponseChore> chores;
     {
         std::lock_guard lock(m_requestMutex);
         running = std::move(m_currentResponse);
-        if (running) {
-            running->removeAllCallbacks();
-            running->abort();
-        }
+        chores = std::move(m_chores);
     }
+    // No handler runs any more: nothing is watched, everything still running is stopped.
+    for (const ResponseChore& chore : chores) {
+        chore.response->removeAllCallbacks();
+        if (chore.kind != ResponseChore::Drop)
+            chore.response->abort();
+    }
+    chores.clear();
     if (running) {
+        running->removeAllCallbacks();
+        running->abort();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!running->isFinished() && running.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -211,25 +221,70 @@ void HTTPMediaStream::retreiveHeaders(bool withRange)
         fail();
         return;
     }
-    auto link = m_link;
-    response->addFinishedCallback([link](IResponse* r) { link->call([r](HTTPMediaStream* s) { s->headersReceived(r); }); });
+    m_chores.push_back({ResponseChore::WatchHead, response});
+}
+
+void HTTPMediaStream::runChores()
+{
+    for (;;) {
+        std::vector<ResponseChore> chores;
+        {
+            std::lock_guard lock(m_requestMutex);
+            chores.swap(m_chores);
+        }
+        if (chores.empty())
+            return;
+        auto link = m_link;
+        for (const ResponseChore& chore : chores) {
+            IResponse& response = *chore.response;
+            switch (chore.kind) {
+            case ResponseChore::Drop:
+                response.removeAllCallbacks();
+                break;
+            case ResponseChore::Abort:
+                response.removeAllCallbacks();
+                response.abort();
+                break;
+            case ResponseChore::WatchHead:
+                // A response that finished meanwhile calls back at once, on this thread.
+                response.addFinishedCallback([link](IResponse* r) {
+                    link->call([r](HTTPMediaStream* s) {
+                        s->headersReceived(r);
+                        s->runChores();
+                    });
+                });
+                break;
+            case ResponseChore::WatchBody:
+                response.addReadyReadCallback([link](IResponse* r) {
+                    link->call([r](HTTPMediaStream* s) {
+                        s->dataReceived(r);
+                        s->runChores();
+                    });
+                });
+                response.addFinishedCallback([link](IResponse* r) {
+                    link->call([r](HTTPMediaStream* s) {
+                        s->requestFinished(r);
+                        s->runChores();
+                    });
+                });
+                break;
+            }
+        }
+    }
 }
 
 void HTTPMediaStream::releaseResponse()
 {
-    if (m_currentResponse) {
-        m_currentResponse->removeAllCallbacks();
-        m_currentResponse.reset();
-    }
+    if (m_currentResponse)
+        m_chores.push_back({ResponseChore::Drop, std::move(m_currentResponse)});
+    m_currentResponse.reset();
 }
 
 void HTTPMediaStream::fail()
 {
-    if (m_currentResponse) {
-        m_currentResponse->removeAllCallbacks();
-        m_currentResponse->abort();
-        m_currentResponse.reset();
-    }
+    if (m_currentResponse)
+        m_chores.push_back({ResponseChore::Abort, std::move(m_currentResponse)});
+    m_currentResponse.reset();
     m_currentChunk = -1;
     m_finished = true;
 }
@@ -349,11 +404,9 @@ void HTTPMediaStream::requestDataFromOffset(std::uint64_t offset)
         request.setHeader("Range", end != 0 ? fmt::format("bytes={}-{}", start, end) : fmt::format("bytes={}-", start));
     F2::GetLogger()->trace("Requesting range {}-{}, chunk {}", start, end, m_currentChunk);
 
-    if (m_currentResponse) {
-        m_currentResponse->removeAllCallbacks();
-        m_currentResponse->abort();
-        m_currentResponse.reset();
-    }
+    if (m_currentResponse)
+        m_chores.push_back({ResponseChore::Abort, std::move(m_currentResponse)});
+    m_currentResponse.reset();
     m_requestStart = start;
     m_requestEnd = end;
     m_bodyChecked = false;
@@ -363,9 +416,7 @@ void HTTPMediaStream::requestDataFromOffset(std::uint64_t offset)
         m_currentChunk = -1;
         return;
     }
-    auto link = m_link;
-    response->addReadyReadCallback([link](IResponse* r) { link->call([r](HTTPMediaStream* s) { s->dataReceived(r); }); });
-    response->addFinishedCallback([link](IResponse* r) { link->call([r](HTTPMediaStream* s) { s->requestFinished(r); }); });
+    m_chores.push_back({ResponseChore::WatchBody, response});
 }
 
 bool HTTPMediaStream::bodyMatchesRequest(IResponse* response)
@@ -478,6 +529,14 @@ void HTTPMediaStream::requestFinished(IResponse* response)
     }
 
     const std::int64_t finishedChunk = m_currentChunk;
+    if (finishedChunk >= 0 && m_chunks[static_cast<std::size_t>(finishedChunk)].size == 0) {
+        // A successful answer without a byte is a short body: asking again at once, without end,
+        // would flood the server.
+        m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(finishedChunk));
+        releaseResponse();
+        scheduleRetry("empty body");
+        return;
+    }
     if (finishedChunk >= 0) {
         const auto index = static_cast<std::size_t>(finishedChunk);
         if (index + 1 < m_chunks.size() && m_chunks[index].offset + m_chunks[index].size == m_chunks[index + 1].offset) {
@@ -563,6 +622,14 @@ std::uint64_t HTTPMediaStream::read(std::uint64_t offset, std::uint64_t size, st
 {
     // Reads start downloads of what they miss; the state they change is guarded by the locks.
     auto* self = const_cast<HTTPMediaStream*>(this);
+    const std::uint64_t got = self->readLocked(offset, size, buffer);
+    self->runChores();
+    return got;
+}
+
+std::uint64_t HTTPMediaStream::readLocked(std::uint64_t offset, std::uint64_t size, std::uint8_t* buffer)
+{
+    auto* self = this;
     std::lock_guard lock(m_dataMutex);
     if (!m_cacheFile || size == 0)
         return 0;

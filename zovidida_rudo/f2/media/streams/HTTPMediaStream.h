@@ -65,6 +65,17 @@ public:
 private:
     struct Link;
 
+    // Work on a response that waits until the stream's locks are released: a response may hold
+    // its own lock while it calls back into the stream, so the stream never calls into a response
+    // while it holds its locks.
+    struct ResponseChore {
+        enum Kind { Drop, Abort, WatchHead, WatchBody } kind;
+        std::shared_ptr<core::http::IResponse> response;
+    };
+    // Runs the chores queued so far; called with neither lock held.
+    void runChores();
+    std::uint64_t readLocked(std::uint64_t offset, std::uint64_t size, std::uint8_t* buffer);
+
     void start();
     void retreiveHeaders(bool withRange);
     void requestDataFromOffset(std::uint64_t offset);
@@ -107,6 +118,7 @@ private:
     std::chrono::steady_clock::time_point m_retryAt{};
 
     std::shared_ptr<Link> m_link;
+    std::vector<ResponseChore> m_chores; // guarded by m_requestMutex
 };
 
 } // namespace F2::media::streams

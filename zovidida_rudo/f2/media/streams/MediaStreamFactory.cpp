@@ -7,6 +7,13 @@
 
 namespace F2::media::streams {
 
+std::string MediaStreamFactory::LoggableSource(const std::string& source)
+{
+    if (source.find("://") == std::string::npos)
+        return source;
+    return source.substr(0, source.find_first_of("?#"));
+}
+
 std::unique_ptr<IMediaStream> MediaStreamFactory::CreateMediaStream(const std::string& source)
 {
     if (source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0)
@@ -15,7 +22,7 @@ std::unique_ptr<IMediaStream> MediaStreamFactory::CreateMediaStream(const std::s
         return nullptr;
     auto device = std::make_unique<io::FileDevice>();
     if (!device->open(source, io::IODevice::Read)) {
-        F2::GetLogger()->error("Failed to create IO device for the file '{}'", source);
+        F2::GetLogger()->error("Failed to create IO device for the file '{}'", LoggableSource(source));
         return nullptr;
     }
     return std::make_unique<FileMediaStream>(std::move(device));

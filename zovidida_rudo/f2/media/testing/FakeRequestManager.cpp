@@ -16,13 +16,15 @@ void FakeResponse::setStatus(int code, const std::vector<std::pair<std::string, 
 void FakeResponse::deliver(const std::string& bytes)
 {
     std::vector<ReadyReadCallback> callbacks;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_finished)
-            return;
-        m_body += bytes;
-        callbacks = m_readyCallbacks;
-    }
+    std::unique_lock lock(m_mutex);
+    if (m_finished)
+        return;
+    m_body += bytes;
+    callbacks = m_readyCallbacks;
+    if (!callbacksUnderLock)
+        lock.unlock();
+    else if (whileLocked)
+        whileLocked();
     for (auto& callback : callbacks)
         callback(this);
 }
@@ -30,15 +32,17 @@ void FakeResponse::deliver(const std::string& bytes)
 void FakeResponse::finish(NetworkError error, const std::string& errorText)
 {
     std::vector<FinishedCallback> callbacks;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_error = error;
-        m_errorText = errorText;
-        callbacks = m_finishedCallbacks;
-    }
+    std::unique_lock lock(m_mutex);
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_error = error;
+    m_errorText = errorText;
+    callbacks = m_finishedCallbacks;
+    if (!callbacksUnderLock)
+        lock.unlock();
+    else if (whileLocked)
+        whileLocked();
     for (auto& callback : callbacks)
         callback(this);
 }
@@ -111,7 +115,13 @@ bool FakeResponse::aborted() const
 
 int FakeResponse::addFinishedCallback(FinishedCallback callback)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (m_finished) {
+        // Registered late: called at once on this thread, as the real responses do.
+        lock.unlock();
+        callback(this);
+        return 0;
+    }
     m_finishedCallbacks.push_back(std::move(callback));
     return static_cast<int>(m_finishedCallbacks.size());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +55,10 @@ public:
     const core::http::Request request;
     const bool head;
     bool aborted() const;
+    // Calls the callbacks while holding the response's own lock, as some transports do.
+    std::atomic<bool> callbacksUnderLock{false};
+    // Called under that lock just before the callbacks (set before the transfer starts).
+    std::function<void()> whileLocked;
 
 protected:
     std::int64_t readData(char* buffer, std::int64_t count) override;

@@ -89,29 +89,47 @@ TEST(GIFDecoderTest, FramesDelaysAndComposition)
     EXPECT_EQ(gif.getFrameNumber(), 1);
 }
 
-TEST(GIFDecoderTest, TransparencyAndBackgroundDisposal)
+TEST(GIFDecoderTest, TransparentPixelsShowWhatLiesBelow)
 {
-    // Frame 2 is transparent where index 2 appears; with disposal 2 the area is first filled with
-    // the background entry (index 1 here).
-    for (int disposal : {1, 2}) {
-        const Bytes data = header(2, 1, 1, 1) + image(0, 0, 2, 1, lzw(Bytes{0, 0})) +
-                           graphicControl(disposal, 1, 2) + image(0, 0, 2, 1, lzw(Bytes{2, 3})) + trailer();
-        AnimatedGIF gif;
-        ASSERT_TRUE(gif.initialize(data.data(), data.size()));
-        const Playback run = play(gif);
-        ASSERT_EQ(run.frames.size(), 2u);
-        const std::uint32_t kept = disposal == 2 ? colour(1) : colour(0);
-        EXPECT_EQ(run.frames[1][0], kept) << disposal;
-        EXPECT_EQ(run.frames[1][1], colour(3));
-    }
-    // A background entry equal to the transparent index fills with transparent pixels.
-    const Bytes clear = header(1, 1, 1, 2) + image(0, 0, 1, 1, lzw(Bytes{0})) + graphicControl(2, 1, 2) +
-                        image(0, 0, 1, 1, lzw(Bytes{2})) + trailer();
+    const Bytes data = header(2, 1) + image(0, 0, 2, 1, lzw(Bytes{0, 0})) + graphicControl(1, 1, 2) +
+                       image(0, 0, 2, 1, lzw(Bytes{2, 3})) + trailer();
     AnimatedGIF gif;
-    ASSERT_TRUE(gif.initialize(clear.data(), clear.size()));
+    ASSERT_TRUE(gif.initialize(data.data(), data.size()));
     const Playback run = play(gif);
     ASSERT_EQ(run.frames.size(), 2u);
-    EXPECT_EQ(run.frames[1][0] >> 24, 0u);
+    EXPECT_EQ(run.frames[1], (std::vector<std::uint32_t>{colour(0), colour(3)}));
+}
+
+TEST(GIFDecoderTest, DisposalTakesEffectAfterTheFrameAsGIF89aSays)
+{
+    // A 3 x 1 screen painted with index 0; the middle frame covers the left two pixels with index
+    // 1 (its right pixel transparent where noted); the last frame paints the right pixel only.
+    constexpr std::uint32_t kClear = 0;
+    struct Case {
+        const char* name;
+        int disposal;
+        Bytes middle;
+        std::vector<std::uint32_t> shown; // the middle frame
+        std::vector<std::uint32_t> after; // the last frame
+    };
+    const Case cases[] = {
+        {"none", 1, Bytes{1, 1}, {colour(1), colour(1), colour(0)}, {colour(1), colour(1), colour(3)}},
+        // Cleared to transparent, not to an opaque box of the background colour.
+        {"background", 2, Bytes{1, 1}, {colour(1), colour(1), colour(0)}, {kClear, kClear, colour(3)}},
+        {"background, transparent pixel", 2, Bytes{1, 2}, {colour(1), colour(0), colour(0)}, {kClear, kClear, colour(3)}},
+        {"previous", 3, Bytes{1, 1}, {colour(1), colour(1), colour(0)}, {colour(0), colour(0), colour(3)}},
+    };
+    for (const Case& c : cases) {
+        const Bytes data = header(3, 1, 1, 1) + image(0, 0, 3, 1, lzw(Bytes{0, 0, 0})) +
+                           graphicControl(c.disposal, 1, 2) + image(0, 0, 2, 1, lzw(c.middle)) +
+                           graphicControl(1, 1) + image(2, 0, 1, 1, lzw(Bytes{3})) + trailer();
+        AnimatedGIF gif;
+        ASSERT_TRUE(gif.initialize(data.data(), data.size())) << c.name;
+        const Playback run = play(gif);
+        ASSERT_EQ(run.frames.size(), 3u) << c.name;
+        EXPECT_EQ(run.frames[1], c.shown) << c.name;
+        EXPECT_EQ(run.frames[2], c.after) << c.name;
+    }
 }
 
 TEST(GIFDecoderTest, InterlacedRowsLandInPassOrder)
@@ -187,6 +205,9 @@ TEST(GIFDecoderTest, BadImageDataFailsTheFrame)
         {"code size 9", header(1, 1) + image(0, 0, 1, 1, Bytes{9, 2, 0, 0, 0}) + trailer()},
         {"no clear code", header(1, 1) + image(0, 0, 1, 1, lzw(Bytes{1}, {.startWithClear = false})) + trailer()},
         {"invalid code", header(1, 1) + image(0, 0, 1, 1, invalidCode) + trailer()},
+        // Clear (4), the root code 1, then 7: one above the next free entry (6), which only a
+        // code right after a root code can reach.
+        {"invalid code after a root code", header(3, 1) + image(0, 0, 3, 1, Bytes{2, 2, 0xCC, 0x01, 0}) + trailer()},
         {"palette index", header(2, 1, 0) + image(0, 0, 2, 1, badIndex) + trailer()},
         {"no colour table", header(1, 1, -1) + image(0, 0, 1, 1, lzw(Bytes{1})) + trailer()},
     };

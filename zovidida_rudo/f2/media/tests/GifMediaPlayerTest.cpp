@@ -3,7 +3,9 @@
 #include <thread>
 
 #include "f2/media/players/GifMediaPlayer.h"
+#include "f2/media/streams/MediaStreamFactory.h"
 #include "f2/media/streams/MemoryMediaStream.h"
+#include "mv/utils/log/Logger.h"
 #include "f2/media/testing/FakeMediaRenderBackend.h"
 #include "f2/media/tests/GifWriter.h"
 
@@ -179,4 +181,89 @@ TEST(GifMediaPlayerTest, CallbacksAndIgnoredTransitions)
     player.stop();
     EXPECT_EQ(player.getStatus(), Status::Stopped);
     EXPECT_EQ(calls, 4);
+}
+
+namespace {
+
+class ManualClock : public F2::media::ITimeSyncProvider {
+public:
+    explicit ManualClock(std::shared_ptr<std::int64_t> now) : m_now(std::move(now)) {}
+    void start() override {}
+    void suspend() override {}
+    void resume() override {}
+    void stop() override {}
+    void reset() override {}
+    std::chrono::microseconds getProcessedTime() const override { return std::chrono::microseconds(*m_now); }
+
+private:
+    std::shared_ptr<std::int64_t> m_now;
+};
+
+} // namespace
+
+TEST(GifMediaPlayerTest, LateFrameTakesUpItsPaceFromTheStall)
+{
+    // Delays 10, 0 (shown for 66 ms) and 20 hundredths.
+    const Bytes file = header(2, 2) + graphicControl(0, 10) + image(0, 0, 2, 2, lzw(Bytes{0, 1, 2, 3})) +
+                       graphicControl(0, 0) + image(0, 0, 1, 1, lzw(Bytes{3})) + graphicControl(0, 20) +
+                       image(1, 1, 1, 1, lzw(Bytes{0})) + trailer();
+    FakeMediaRenderBackend backend;
+    auto now = std::make_shared<std::int64_t>(0);
+    GifMediaPlayer player(complete(file));
+    player.setClock(std::make_unique<ManualClock>(now));
+    player.play();
+    auto* canvas = reinterpret_cast<F2::renderer::Canvas*>(&player);
+    auto shownFrames = [&] { return backend.live.empty() ? 0 : backend.live[0]->updates; };
+
+    player.render(canvas, {0, 0, 2, 2});
+    ASSERT_EQ(shownFrames(), 1);
+
+    // A stall of half a second: only the next frame is shown, and it starts now.
+    *now = 500'000;
+    player.render(canvas, {0, 0, 2, 2});
+    EXPECT_EQ(shownFrames(), 2);
+    *now = 520'000;
+    player.render(canvas, {0, 0, 2, 2});
+    EXPECT_EQ(shownFrames(), 2) << "the late frame keeps its own 66 ms";
+    *now = 565'000;
+    player.render(canvas, {0, 0, 2, 2});
+    EXPECT_EQ(shownFrames(), 2);
+    *now = 566'000;
+    player.render(canvas, {0, 0, 2, 2});
+    EXPECT_EQ(shownFrames(), 3);
+    EXPECT_EQ(player.getStatus(), Status::Playing);
+}
+
+TEST(GifMediaPlayerTest, OversizedFileIsRefusedOnceItsSizeIsKnown)
+{
+    // The size is known before the bytes: the download stops there, not at the stream's own cap.
+    auto stream = std::make_unique<MemoryMediaStream>();
+    MemoryMediaStream* raw = stream.get();
+    GifMediaPlayer player(std::move(stream));
+    player.render(nullptr, {});
+    ASSERT_EQ(player.getStatus(), Status::Buffering);
+    const Bytes start = header(2, 2);
+    raw->append(start.data(), start.size());
+    raw->setExpectedSize(F2::media::video::AnimatedGIF::kMaxFileSize + 1);
+    player.render(nullptr, {});
+    EXPECT_EQ(player.getStatus(), Status::Error);
+    EXPECT_NE(F2::GetLastLoggedMessages().find("Refusing a GIF file of 67108865 bytes"), std::string::npos);
+
+    // Known at construction: refused at once.
+    auto big = std::make_unique<MemoryMediaStream>();
+    big->setExpectedSize(F2::media::video::AnimatedGIF::kMaxFileSize + 1);
+    GifMediaPlayer refused(std::move(big));
+    EXPECT_EQ(refused.getStatus(), Status::Error);
+}
+
+TEST(GifMediaPlayerTest, LoggedSourcesCarryNoQuery)
+{
+    const std::string source = "/nonexistent/dir/a.gif";
+    GifMediaPlayer local(source);
+    EXPECT_NE(F2::GetLastLoggedMessages().find("Failed to create stream from '" + source + "'"), std::string::npos);
+    EXPECT_EQ(F2::media::streams::MediaStreamFactory::LoggableSource("https://127.0.0.1/a.gif?token=secret#t=1"),
+              "https://127.0.0.1/a.gif");
+    EXPECT_EQ(F2::media::streams::MediaStreamFactory::LoggableSource("http://127.0.0.1/a.gif#frag"),
+              "http://127.0.0.1/a.gif");
+    EXPECT_EQ(F2::media::streams::MediaStreamFactory::LoggableSource("/tmp/a?b#c.gif"), "/tmp/a?b#c.gif");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "f2/core/http/HTTPCache.h"
 #include "f2/media/streams/HTTPMediaStream.h"
 #include "f2/media/testing/FakeRequestManager.h"
+#include "mv/utils/log/Logger.h"
 
 using F2::core::http::HTTPCache;
 using F2::core::http::IResponse;
@@ -308,6 +310,78 @@ TEST_F(HTTPMediaStreamTest, BackOffDelaysTheRetry)
     stream->read(0, 10, nullptr);
     EXPECT_EQ(manager->responses().size(), 2u); // still backing off
     EXPECT_TRUE(stream->hasMoreData());
+}
+
+TEST_F(HTTPMediaStreamTest, EmptyBodiesBackOffAndGiveUp)
+{
+    // A server answering every GET with an empty success must not get a new GET at once.
+    HTTPMediaStream::SetRetryPolicy(std::chrono::milliseconds(60'000), 3);
+    auto patient = open();
+    answerHead(1000);
+    answerRange(*manager->last(), 0, 999, 1000);
+    manager->last()->finish();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(patient->read(0, 10, nullptr), 0u);
+    EXPECT_EQ(manager->responses().size(), 2u) << "backing off";
+    EXPECT_TRUE(patient->hasMoreData());
+
+    // Without delay the retry limit still ends it: the first GET and three retries, then failure.
+    HTTPMediaStream::SetRetryPolicy(std::chrono::milliseconds(0), 3);
+    manager = std::make_unique<FakeRequestManager>(cache.get());
+    auto stream = open();
+    answerHead(1000);
+    for (int i = 0; i < 50 && stream->hasMoreData(); ++i) {
+        auto get = manager->last();
+        if (!get->isFinished()) {
+            answerRange(*get, 0, 999, 1000);
+            get->finish();
+        }
+        stream->read(0, 10, nullptr);
+    }
+    EXPECT_FALSE(stream->hasMoreData());
+    EXPECT_EQ(manager->responses().size(), 1u + 4u);
+    EXPECT_NE(F2::GetLastLoggedMessages().find("after 3 retries (empty body)"), std::string::npos);
+}
+
+TEST_F(HTTPMediaStreamTest, NoDeadlockWithResponsesThatCallBackUnderTheirLock)
+{
+    // The transfer thread finishes a response while holding its lock and calls into the stream;
+    // meanwhile a reader jumps, which drops that very response. Neither may wait for the other.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 2000 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) {
+            ADD_FAILURE() << "deadlock between the stream and a response";
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+    });
+    for (int round = 0; round < 10; ++round) {
+        manager = std::make_unique<FakeRequestManager>(cache.get());
+        auto stream = open();
+        answerHead(10'000'000);
+        auto get = manager->last();
+        answerRange(*get, 0, 9'999'999, 10'000'000);
+        // The transfer takes its lock and lingers there, so the reader meets it inside.
+        std::atomic<bool> inside{false};
+        get->whileLocked = [&inside] {
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        };
+        get->callbacksUnderLock = true;
+        std::thread transfer([&] {
+            get->deliver(body(0, 1000));
+            get->finish(IResponse::RemoteHostClosed, "reset");
+        });
+        while (!inside)
+            std::this_thread::yield();
+        stream->read(5'000'000, 10, nullptr); // a jump: the running GET is dropped
+        stream->read(0, 10, nullptr);
+        transfer.join();
+    }
+    done = true;
+    watchdog.join();
 }
 
 TEST_F(HTTPMediaStreamTest, DestructionMidTransfer)

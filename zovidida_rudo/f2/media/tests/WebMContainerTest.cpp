@@ -7,6 +7,7 @@
 #include "f2/media/container/WebMContainer.h"
 #include "f2/media/streams/MemoryMediaStream.h"
 #include "f2/media/tests/EbmlWriter.h"
+#include "mv/utils/log/Logger.h"
 
 using namespace media_test;
 using F2::media::IMediaContainer;
@@ -484,4 +485,154 @@ TEST(WebMContainerTest, HostileCueBeyondTheSegmentIsNotJumpedTo)
     stream.finished = true;
     EXPECT_NE(pollToEnd(container), 3);
     EXPECT_EQ(container.getAvailableFramesCount(1), 30u); // parsed on instead of jumping
+}
+
+namespace {
+
+// Video every 40 ms on track 1; sound on track 2 in laced blocks of eight 20 ms packets, as
+// common muxers write it. Each packet starts with `toc`.
+Bytes LacedSoundFile(const std::string& codec, std::uint8_t toc, int soundBlocks, Lacing lacing)
+{
+    TrackSpec sound = audioTrack(2, "eng");
+    sound.codec = codec;
+    Bytes blocks;
+    for (int b = 0; b < soundBlocks; ++b) {
+        std::vector<Bytes> packets;
+        for (int p = 0; p < 8; ++p) {
+            Bytes packet = frameBytes(static_cast<std::size_t>(3 + (b + p) % 5), static_cast<std::uint8_t>(b * 8 + p));
+            packet[0] = toc;
+            packets.push_back(packet);
+        }
+        blocks = blocks + simpleBlock(blockPayload(2, static_cast<std::int16_t>(b * 160), 0x80, packets, lacing));
+        for (int v = 0; v < 4; ++v)
+            blocks = blocks + simpleBlock(blockPayload(1, static_cast<std::int16_t>(b * 160 + v * 40), v == 0 ? 0x80 : 0,
+                                                       {frameBytes(20, static_cast<std::uint8_t>(v))}));
+    }
+    return ebmlHeader() + segment(info(1'000'000, soundBlocks * 160.0) +
+                                  element(0x1654AE6B, trackEntry(videoTrack()) + trackEntry(sound)) + cluster(0, blocks));
+}
+
+} // namespace
+
+TEST(WebMContainerTest, LacedSoundKeepsEveryPacketInOrder)
+{
+    struct Case {
+        const char* name;
+        std::string codec;
+        std::uint8_t toc;
+        Lacing lacing;
+        std::int64_t step; // expected microseconds between packets; 0 = all at the block time
+    };
+    const Case cases[] = {
+        {"opus 20 ms, xiph", "A_OPUS", 0xF8, Lacing::Xiph, 20'000},
+        {"opus 20 ms, ebml", "A_OPUS", 0xF8, Lacing::Ebml, 20'000},
+        {"opus 2 x 10 ms", "A_OPUS", 0xF1, Lacing::Xiph, 20'000},
+        // Vorbis packets name no length here: they keep their block's time, and all are kept.
+        {"vorbis", "A_VORBIS", 0x00, Lacing::Xiph, 0},
+    };
+    constexpr int kBlocks = 12;
+    for (const Case& c : cases) {
+        const Bytes file = LacedSoundFile(c.codec, c.toc, kBlocks, c.lacing);
+        MemoryMediaStream stream(file);
+        WebMContainer container(&stream);
+        EXPECT_NE(pollToEnd(container), 0) << c.name;
+        ASSERT_EQ(container.getAvailableFramesCount(2), 8u * kBlocks) << c.name;
+        EXPECT_EQ(container.getAvailableFramesCount(1), 4u * kBlocks) << c.name;
+        for (std::uint64_t i = 0; i < 8u * kBlocks; ++i) {
+            const auto& packet = container.getFrame(2, i);
+            const std::int64_t block = static_cast<std::int64_t>(i / 8) * 160'000;
+            EXPECT_EQ(packet.timecode, block + (c.step ? static_cast<std::int64_t>(i % 8) * c.step : 0)) << c.name << " " << i;
+            if (i > 0) {
+                EXPECT_GT(packet.offset, container.getFrame(2, i - 1).offset) << c.name << " " << i;
+                EXPECT_GE(packet.timecode, container.getFrame(2, i - 1).timecode) << c.name << " " << i;
+            }
+            Bytes data(packet.size);
+            ASSERT_EQ(stream.read(packet.offset, packet.size, data.data()), packet.size);
+            EXPECT_EQ(data[1], static_cast<std::uint8_t>(i + 1)) << "packet " << i << " in place";
+        }
+        // Seeking the sound still finds the packet at or before a time.
+        const auto info = container.getSeekInfo(2, std::chrono::microseconds(500'000));
+        EXPECT_EQ(container.getFrame(2, static_cast<std::uint64_t>(info.frameIndex)).timecode <= 500'000, true) << c.name;
+    }
+}
+
+TEST(WebMContainerTest, FrameIndexIsCappedPerTrackAndInAll)
+{
+    struct Case {
+        const char* name;
+        int videoFrames;
+        int soundFrames;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"within both caps", 5, 3, true},
+        {"one track over", 6, 0, false},
+        {"all tracks over", 5, 4, false},
+    };
+    WebMContainer::SetIndexLimits(5, 8);
+    for (const Case& c : cases) {
+        Bytes blocks;
+        for (int i = 0; i < c.videoFrames; ++i)
+            blocks = blocks + simpleBlock(blockPayload(1, static_cast<std::int16_t>(i * 40), 0x80, {frameBytes(4, 1)}));
+        std::vector<Bytes> sound(static_cast<std::size_t>(std::max(c.soundFrames, 1)), frameBytes(3, 0xF8));
+        if (c.soundFrames > 0)
+            blocks = blocks + simpleBlock(blockPayload(2, 0, 0x80, sound, Lacing::Fixed));
+        const Bytes file = ebmlHeader() + segment(info(1'000'000, 0) +
+                                                  element(0x1654AE6B, trackEntry(videoTrack()) + trackEntry(audioTrack(2, "eng"))) +
+                                                  cluster(0, blocks));
+        MemoryMediaStream stream(file);
+        WebMContainer container(&stream);
+        const int status = pollToEnd(container);
+        if (c.fits) {
+            EXPECT_NE(status, 0) << c.name;
+            EXPECT_EQ(container.getAvailableFramesCount(1) + container.getAvailableFramesCount(2),
+                      static_cast<std::uint64_t>(c.videoFrames + c.soundFrames));
+        } else {
+            EXPECT_EQ(status, 0) << c.name;
+            EXPECT_NE(F2::GetLastLoggedMessages().find("Frame index is full"), std::string::npos) << c.name;
+        }
+        EXPECT_LE(container.getAvailableFramesCount(1), 5u) << c.name;
+    }
+    WebMContainer::SetIndexLimits(WebMContainer::kDefaultMaxFramesPerTrack, WebMContainer::kDefaultMaxFrames);
+}
+
+TEST(WebMContainerTest, MalformedInputInPiecesFailsWithoutEndingTheProcess)
+{
+    // Each of these once ended the whole process when its bytes arrived in pieces.
+    const Bytes overflowingChild = {0x1a, 0x45, 0xdf, 0xa3, 0x8f, 0x42, 0x82, 0x84, 0x77, 0x65, 0x62, 0x6d, 0x42, 0x87,
+                                    0x81, 0x02, 0x42, 0x85, 0x81, 0x02, 0x18, 0x53, 0x80, 0x67, 0x40, 0x01, 0x73, 0xc5,
+                                    0x81, 0x01, 0x83, 0x81, 0x01, 0x86, 0x85, 0x56, 0x5f, 0x56, 0x50, 0x38, 0x23, 0xe3,
+                                    0x83, 0x84, 0x02, 0x62, 0x5a, 0x00, 0xe0, 0x86, 0xb0, 0x81, 0x40, 0xba, 0x81, 0x30,
+                                    0xae, 0xa8, 0xd7, 0x81, 0x02, 0x73, 0x1a, 0x45, 0xdf, 0xa3, 0xc5, 0x81, 0x8f, 0x42,
+                                    0x82};
+    const Bytes tracks = element(0x1654AE6B, trackEntry(videoTrack()));
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"child header past a one-byte segment", overflowingChild},
+        // Info holds 4 bytes, its TimecodeScale claims 8 more.
+        {"child body past its parent", ebmlHeader() + segment(element(0x1549A966, Bytes{0x2A, 0xD7, 0xB1, 0x88}) + tracks)},
+        {"unknown size for a track entry", ebmlHeader() + segment(Bytes{0x16, 0x54, 0xAE, 0x6B, 0xFF, 0xAE, 0xFF} + tracks)},
+        {"lace sizes past their block",
+         ebmlHeader() + segment(info(1'000'000, 0) + tracks +
+                                cluster(0, simpleBlock(Bytes{0x81, 0, 0, 0x82, 0x05, 0xFF, 0xFF, 0xFF}) +
+                                               simpleBlock(blockPayload(1, 0, 0x80, {frameBytes(4, 1)}))))},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+            MemoryMediaStream stream;
+            WebMContainer container(&stream);
+            int status = 3;
+            for (std::size_t at = 0; at < c.bytes.size() && status == 3; at += piece) {
+                stream.append(c.bytes.data() + at, std::min(piece, c.bytes.size() - at));
+                status = container.poll();
+            }
+            stream.finish();
+            if (status == 3)
+                status = pollToEnd(container);
+            EXPECT_NE(status, 2) << c.name << " in pieces of " << piece;
+            EXPECT_EQ(container.poll(), status == 0 ? 0 : container.poll()) << "a failed parse stays failed";
+        }
+    }
 }

@@ -417,20 +417,26 @@ void GIFDecoder::parseFrame()
         return m_canvas.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_screenWidth) + static_cast<std::size_t>(x)) * 4;
     };
 
-    if (m_disposal == kDisposeBackground) {
-        const int fill = m_backgroundIndex < m_paletteCount ? m_backgroundIndex : 0;
-        const unsigned char* colour = m_palette + 3 * fill;
-        const std::uint8_t alpha = fill == m_transparentIndex ? 0 : 255;
-        for (int y = 0; y < drawnHeight; ++y) {
-            for (int x = 0; x < drawnWidth; ++x) {
-                std::uint8_t* out = pixel(m_left + x, m_top + y);
-                out[0] = colour[0];
-                out[1] = colour[1];
-                out[2] = colour[2];
-                out[3] = alpha;
-            }
-        }
+    // GIF89a disposal of the frame shown so far: 2 clears its area to transparent, 3 puts back
+    // what lay under it. The area is clipped again in case the canvas changed meanwhile.
+    if (m_shownDisposal == kDisposeBackground) {
+        const int right = std::min(m_shownLeft + m_shownWidth, m_screenWidth);
+        const int bottom = std::min(m_shownTop + m_shownHeight, m_screenHeight);
+        for (int y = m_shownTop; y < bottom; ++y)
+            for (int x = m_shownLeft; x < right; ++x)
+                std::fill_n(pixel(x, y), 4, std::uint8_t{0});
+    } else if (m_shownDisposal == kDisposePrevious && m_beforeShown.size() == m_canvas.size()) {
+        m_canvas.swap(m_beforeShown);
     }
+    if (m_disposal == kDisposePrevious)
+        m_beforeShown = m_canvas;
+    else
+        m_beforeShown.clear();
+    m_shownDisposal = m_disposal;
+    m_shownLeft = m_left;
+    m_shownTop = m_top;
+    m_shownWidth = drawnWidth;
+    m_shownHeight = drawnHeight;
 
     static constexpr int kPassStart[4] = {0, 4, 2, 1};
     static constexpr int kPassStep[4] = {8, 8, 4, 2};

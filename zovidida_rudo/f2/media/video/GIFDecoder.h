@@ -86,6 +86,14 @@ private:
 
     std::vector<unsigned char> m_work; // dictionary, then the index buffer
     std::vector<std::uint8_t> m_canvas;
+    // The shown frame's disposal, carried out before the next frame is drawn: its area and, for
+    // disposal 3, the canvas as it was before that frame.
+    int m_shownDisposal = 0;
+    int m_shownLeft = 0;
+    int m_shownTop = 0;
+    int m_shownWidth = 0;
+    int m_shownHeight = 0;
+    std::vector<std::uint8_t> m_beforeShown;
 };
 
 // Plays an animated GIF frame by frame over bytes the caller keeps alive.

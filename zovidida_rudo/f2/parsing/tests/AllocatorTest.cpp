@@ -119,5 +119,20 @@ TEST(AllocatorTest, StandardContainersRunOnBothPools)
     allocator.parsingFinished();
 }
 
+TEST(AllocatorTest, SizesThatWouldWrapAreRefusedWithBadAlloc)
+{
+    // Rounding up, adding the size word or the signed comparison would turn each of these into a
+    // small request that then writes far past its block.
+    Allocator allocator;
+    for (const std::size_t size : {SIZE_MAX, SIZE_MAX - 7, SIZE_MAX - 8, SIZE_MAX / 2 + 1, std::size_t(INT64_MAX)}) {
+        EXPECT_THROW(allocator.allocateMessageObject(size), std::bad_alloc) << size;
+        EXPECT_THROW(allocator.allocateParserObject(size), std::bad_alloc) << size;
+    }
+    void* object = allocator.allocateParserObject(16);
+    EXPECT_THROW(allocator.reAllocateParserObject(object, SIZE_MAX - 3), std::bad_alloc);
+    EXPECT_NE(allocator.allocateMessageObject(8), nullptr) << "the pools stay usable";
+    allocator.parsingFinished();
+}
+
 } // namespace
 } // namespace F2::parsing

@@ -14,6 +14,9 @@
 #include "f2/media/audio/AudioHeaders.h"
 #include "f2/media/audio/OpusDecoder.h"
 #include "f2/media/audio/VorbisDecoder.h"
+#include "f2/media/container/WebMContainer.h"
+#include "f2/media/streams/MemoryMediaStream.h"
+#include "f2/media/tests/EbmlWriter.h"
 
 using namespace F2::media;
 using namespace F2::media::audio;
@@ -39,6 +42,12 @@ std::vector<std::uint8_t> OpusHead(std::uint8_t channels, std::uint8_t family, s
         h.insert(h.end(), mapping.begin(), mapping.end());
     }
     return h;
+}
+
+std::vector<std::uint8_t> WithoutPreSkip(std::vector<std::uint8_t> head)
+{
+    head[10] = head[11] = 0;
+    return head;
 }
 
 // 20 ms stereo packets: a loud tone on the left, silence on the right.
@@ -154,7 +163,7 @@ TEST(OpusAudioDecoder, StereoKeepsChannelsApartAndReports48k)
         EXPECT_EQ(decoder.decode(&stream, offset, packet.size(), &sink), AudioDecodeResult::Continue);
     }
     decoder.flush(&sink);
-    ASSERT_EQ(sink.pcm.size(), 10u * kFrame * 2);
+    ASSERT_EQ(sink.pcm.size(), (10u * kFrame - 312u) * 2); // less the header's pre-skip
     EXPECT_GT(Energy(sink.pcm, 0, 2), 100.0 * (Energy(sink.pcm, 1, 2) + 1.0));
     decoder.flush(&sink);
     EXPECT_EQ(sink.writes.size(), 1u); // a second flush writes nothing
@@ -176,8 +185,9 @@ TEST(OpusAudioDecoder, SurroundIsDownmixedToStereo)
     ASSERT_GT(n, 0);
     packet.resize(static_cast<std::size_t>(n));
 
-    OpusAudioDecoder decoder(OpusHead(6, 1, static_cast<std::uint8_t>(streams), static_cast<std::uint8_t>(coupled),
-                                 std::vector<std::uint8_t>(mapping, mapping + 6)));
+    OpusAudioDecoder decoder(WithoutPreSkip(OpusHead(6, 1, static_cast<std::uint8_t>(streams),
+                                                     static_cast<std::uint8_t>(coupled),
+                                                     std::vector<std::uint8_t>(mapping, mapping + 6))));
     ASSERT_TRUE(decoder.isDecoderReady());
     decoder.downmixToStereo(true);
     EXPECT_EQ(decoder.getChannelsCount(), 6u);
@@ -190,9 +200,67 @@ TEST(OpusAudioDecoder, SurroundIsDownmixedToStereo)
     EXPECT_GT(Energy(sink.pcm, 0, 2), 4.0 * Energy(sink.pcm, 1, 2));
 }
 
+// Decodes every packet into one large sink and returns the samples.
+std::vector<std::int16_t> DecodeAll(OpusAudioDecoder& decoder, const std::vector<std::vector<std::uint8_t>>& packets)
+{
+    VectorStream stream;
+    RecordingSink sink(1u << 22);
+    for (const auto& packet : packets) {
+        const std::uint64_t offset = stream.add(packet);
+        EXPECT_EQ(decoder.decode(&stream, offset, packet.size(), &sink), AudioDecodeResult::Continue);
+    }
+    decoder.flush(&sink);
+    return sink.pcm;
+}
+
+TEST(OpusAudioDecoder, PreSkipEndTrimAndOutputGainFollowTheHeader)
+{
+    // 101 packets of 20 ms for a 2 s track: 96,960 frames decoded, of which the pre-skip (312)
+    // leads and the end padding trails; exactly 96,000 are heard.
+    const auto packets = EncodeStereoOpus(101);
+    OpusAudioDecoder trimmed(OpusHead(2, 0));
+    trimmed.setPlayableFrames(96'000);
+    const std::vector<std::int16_t> pcm = DecodeAll(trimmed, packets);
+    EXPECT_EQ(pcm.size(), 96'000u * 2);
+
+    // The pre-skip is dropped again after a reset (a seek starts a fresh decoder).
+    trimmed.reset();
+    EXPECT_EQ(DecodeAll(trimmed, {packets[0], packets[1]}).size(), (2u * kFrame - 312u) * 2);
+
+    // The same samples as without pre-skip, shifted by it.
+    const std::vector<std::uint8_t> noSkip = WithoutPreSkip(OpusHead(2, 0));
+    OpusAudioDecoder plain(noSkip);
+    const std::vector<std::int16_t> all = DecodeAll(plain, packets);
+    ASSERT_EQ(all.size(), 101u * kFrame * 2);
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), all.begin() + 312 * 2));
+
+    // +6.02 dB of output gain (Q7.8) doubles the amplitude: four times the energy.
+    std::vector<std::uint8_t> louder = noSkip;
+    louder[16] = 0x05;
+    louder[17] = 0x06;
+    OpusAudioDecoder gained(louder);
+    ASSERT_TRUE(gained.isDecoderReady());
+    const std::vector<std::int16_t> loud = DecodeAll(gained, {packets.begin(), packets.begin() + 20});
+    const std::vector<std::int16_t> quiet(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(loud.size()));
+    EXPECT_NEAR(Energy(loud, 0, 2) / Energy(quiet, 0, 2), 4.0, 0.2);
+}
+
+TEST(OpusAudioDecoder, PeriodTooSmallForOneSampleIsRefused)
+{
+    const auto packet = EncodeStereoOpus(1)[0];
+    for (const std::uint64_t period : {0u, 1u}) {
+        OpusAudioDecoder decoder(OpusHead(2, 0));
+        VectorStream stream;
+        const std::uint64_t offset = stream.add(packet);
+        RecordingSink sink(period);
+        EXPECT_EQ(decoder.decode(&stream, offset, packet.size(), &sink), AudioDecodeResult::Failed) << period;
+        EXPECT_THAT(LastLogLine(), HasSubstr("period of " + std::to_string(period) + " bytes is too small"));
+    }
+}
+
 TEST(OpusAudioDecoder, FullSinkKeepsTheRestForTheNextCall)
 {
-    OpusAudioDecoder decoder(OpusHead(2, 0));
+    OpusAudioDecoder decoder(WithoutPreSkip(OpusHead(2, 0)));
     VectorStream stream;
     const auto packet = EncodeStereoOpus(1)[0];
     const std::uint64_t offset = stream.add(packet);
@@ -221,13 +289,13 @@ TEST(OpusAudioDecoder, PeriodBoundaryAndReset)
     const std::uint64_t second = stream.add(packets[1]);
     {
         // Exactly one period per packet: Continue only while more than one period stays free.
-        OpusAudioDecoder decoder(OpusHead(2, 0));
+        OpusAudioDecoder decoder(WithoutPreSkip(OpusHead(2, 0)));
         RecordingSink sink(1920 * 2, 3);
         EXPECT_EQ(decoder.decode(&stream, first, packets[0].size(), &sink), AudioDecodeResult::Continue);
         EXPECT_EQ(decoder.decode(&stream, second, packets[1].size(), &sink), AudioDecodeResult::Wait);
     }
     {
-        OpusAudioDecoder decoder(OpusHead(2, 0));
+        OpusAudioDecoder decoder(WithoutPreSkip(OpusHead(2, 0)));
         RecordingSink sink(1000);
         const int reads = stream.reads;
         EXPECT_EQ(decoder.decode(&stream, first, packets[0].size(), &sink), AudioDecodeResult::Pending);
@@ -240,7 +308,7 @@ TEST(OpusAudioDecoder, PeriodBoundaryAndReset)
 
 TEST(OpusAudioDecoder, ShortReadOversizeAndGarbageFail)
 {
-    OpusAudioDecoder decoder(OpusHead(2, 0));
+    OpusAudioDecoder decoder(WithoutPreSkip(OpusHead(2, 0)));
     VectorStream stream;
     const auto packet = EncodeStereoOpus(1)[0];
     const std::uint64_t offset = stream.add(packet);
@@ -400,7 +468,6 @@ TEST(VorbisDecoder, SmallPeriodsGivePendingAndKeepOrder)
 TEST(VorbisDecoder, BadHeadersAreRefused)
 {
     const VorbisStreamData good = EncodeVorbis(2, 1024, 0.5f);
-    const std::vector<std::uint8_t> surround = EncodeVorbis(3, 1024, 0.5f).codecPrivate;
     std::vector<std::uint8_t> wrongCount = good.codecPrivate;
     wrongCount[0] = 1;
     std::vector<std::uint8_t> garbled = good.codecPrivate;
@@ -414,7 +481,7 @@ TEST(VorbisDecoder, BadHeadersAreRefused)
         {{}, "Invalid Vorbis header configuration"},
         {wrongCount, "Invalid Vorbis header configuration"},
         {garbled, "Failed to initialize Vorbis: OV_ENOTVORBIS"},
-        {surround, "Unsupported Vorbis channel count: 3"},
+
     };
     for (const Case& c : cases) {
         VorbisDecoder decoder(c.data);
@@ -426,6 +493,31 @@ TEST(VorbisDecoder, BadHeadersAreRefused)
         decoder.reset();
         decoder.flush(&sink);
     }
+}
+
+TEST(VorbisDecoder, SurroundIsDownmixedToStereoLikeOpus)
+{
+    // A 5.1 stream (Vorbis order: front left, centre, front right, ...) with sound on the front left.
+    const VorbisStreamData encoded = EncodeVorbis(6, 8192, 0.5f);
+    VorbisDecoder decoder(encoded.codecPrivate);
+    ASSERT_TRUE(decoder.isDecoderReady());
+    EXPECT_EQ(decoder.getChannelsCount(), 6u);
+    decoder.downmixToStereo(true);
+    VectorStream stream;
+    RecordingSink sink(1u << 22);
+    for (const auto& packet : encoded.packets) {
+        const std::uint64_t offset = stream.add(packet);
+        EXPECT_EQ(decoder.decode(&stream, offset, packet.size(), &sink), AudioDecodeResult::Continue);
+    }
+    decoder.flush(&sink);
+    EXPECT_NEAR(static_cast<double>(sink.pcm.size()), 2 * 8192.0, 2 * 2048.0) << "stereo frames, not six";
+    EXPECT_GT(Energy(sink.pcm, 0, 2), 1e6);
+    EXPECT_GT(Energy(sink.pcm, 0, 2), 4.0 * Energy(sink.pcm, 1, 2));
+
+    // Nine channels have no downmix.
+    VorbisDecoder nine(EncodeVorbis(9, 1024, 0.5f).codecPrivate);
+    EXPECT_FALSE(nine.isDecoderReady());
+    EXPECT_THAT(LastLogLine(), HasSubstr("Unsupported Vorbis channel count: 9"));
 }
 
 TEST(VorbisDecoder, ShortReadAndBadPacketFail)
@@ -454,4 +546,73 @@ TEST(VorbisDecoder, SampleConversionAndRateLimitedClipLog)
     for (int i = 0; i < 1000; ++i)
         decoder.convertSample(2.0f);
     EXPECT_THAT(LastLogLine(), HasSubstr("after first clip"));
+}
+
+TEST(VorbisDecoder, LacedPacketsInWebMAreTimedFromTheirBlockSizes)
+{
+    using media_test::operator+;
+    // Laced Vorbis (eight packets a block, as muxers write it): every packet is indexed, in
+    // order, at the time libvorbis' own block sizes give it.
+    const VorbisStreamData encoded = EncodeVorbis(2, 2 * 44100, 0.5f);
+    std::vector<LacedPacket> headers;
+    ASSERT_TRUE(SplitXiphLacing(encoded.codecPrivate.data(), encoded.codecPrivate.size(), headers));
+    vorbis_info vi;
+    vorbis_comment vc;
+    vorbis_info_init(&vi);
+    vorbis_comment_init(&vc);
+    for (std::size_t i = 0; i < 3; ++i) {
+        ogg_packet header{};
+        header.packet = const_cast<unsigned char*>(encoded.codecPrivate.data() + headers[i].offset);
+        header.bytes = static_cast<long>(headers[i].size);
+        header.b_o_s = i == 0;
+        ASSERT_EQ(vorbis_synthesis_headerin(&vi, &vc, &header), 0);
+    }
+    std::vector<double> expected; // microseconds
+    double time = 0;
+    long previous = 0;
+    for (const auto& packet : encoded.packets) {
+        ogg_packet op{};
+        op.packet = const_cast<unsigned char*>(packet.data());
+        op.bytes = static_cast<long>(packet.size());
+        const long current = vorbis_packet_blocksize(&vi, &op);
+        ASSERT_GT(current, 0);
+        expected.push_back(time);
+        time += static_cast<double>((previous ? previous : current) / 4 + current / 4) * 1e6 / 44100.0;
+        previous = current;
+    }
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+
+    media_test::TrackSpec sound;
+    sound.number = 2;
+    sound.type = 2;
+    sound.codec = "A_VORBIS";
+    sound.codecPrivate = encoded.codecPrivate;
+    media_test::Bytes blocks;
+    for (std::size_t first = 0; first < encoded.packets.size(); first += 8) {
+        const std::vector<media_test::Bytes> laced(encoded.packets.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   encoded.packets.begin() +
+                                                       static_cast<std::ptrdiff_t>(std::min(first + 8, encoded.packets.size())));
+        const auto ms = static_cast<std::int16_t>(std::lround(expected[first] / 1000.0));
+        blocks = blocks + media_test::simpleBlock(media_test::blockPayload(2, ms, 0x80, laced, media_test::Lacing::Xiph));
+    }
+    const media_test::Bytes file = media_test::ebmlHeader() +
+                                   media_test::segment(media_test::info(1'000'000, 2000.0) +
+                                                       media_test::element(0x1654AE6B, media_test::trackEntry(sound)) +
+                                                       media_test::cluster(0, blocks));
+    F2::media::streams::MemoryMediaStream stream(file);
+    F2::media::container::WebMContainer container(&stream);
+    int status = 3;
+    for (int i = 0; i < 1000 && status == 3; ++i)
+        status = container.poll();
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(container.getAvailableFramesCount(2), encoded.packets.size());
+    for (std::size_t i = 0; i < encoded.packets.size(); ++i) {
+        const auto& frame = container.getFrame(2, i);
+        EXPECT_EQ(frame.size, encoded.packets[i].size()) << i;
+        EXPECT_NEAR(static_cast<double>(frame.timecode), expected[i], 1000.0) << "packet " << i;
+        if (i > 0) {
+            EXPECT_GT(frame.timecode, container.getFrame(2, i - 1).timecode) << "packet " << i;
+        }
+    }
 }

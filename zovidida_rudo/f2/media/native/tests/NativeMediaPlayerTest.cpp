@@ -485,6 +485,15 @@ TEST(MediaPlayerFactoryTest, PicksThePlayerBySignature)
     }
 }
 
+TEST(MediaPlayerFactoryTest, LoggedURLsCarryNoQueryOrFragment)
+{
+    // No request manager: the download ends at once and the bytes are not a container.
+    EXPECT_EQ(MediaPlayerFactory::CreateMediaPlayer("http://127.0.0.1:9/clip.webm?token=secret#t=5", 4), nullptr);
+    const std::string log = F2::GetLastLoggedMessages();
+    EXPECT_NE(log.find("Failed to create media container from 'http://127.0.0.1:9/clip.webm'"), std::string::npos);
+    EXPECT_EQ(log.find("secret"), std::string::npos);
+}
+
 TEST(MediaPlayerFactoryTest, FailureLinesUseTheCallersLevel)
 {
     // The in-memory tail keeps every level, so the level tag shows what the caller asked for.
@@ -495,4 +504,120 @@ TEST(MediaPlayerFactoryTest, FailureLinesUseTheCallersLevel)
                   std::string::npos)
             << level;
     }
+}
+
+namespace {
+
+// A stream still being downloaded whose bytes at or past `cut` have not arrived.
+class ArrivingStream : public CuttableStream {
+public:
+    using CuttableStream::CuttableStream;
+    bool hasMoreData() const override { return loading; }
+    bool loading = false;
+};
+
+// Runs one render on a helper thread; a render that never returns ends the test program.
+void RenderOrDie(NativeMediaPlayer& player)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([&player, done] {
+        player.render(kCanvas, {0, 0, 32, 24});
+        *done = true;
+    });
+    for (int i = 0; i < 1000 && !*done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!*done) {
+        ADD_FAILURE() << "render() did not return within 10 s";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    worker.join();
+}
+
+} // namespace
+
+TEST(NativeMediaPlayerTest, PrimingWaitsForMissingAudioBytesWithoutSpinning)
+{
+    FakeMediaRenderBackend backend;
+    CountingSink* sink = nullptr;
+    SinkCreatorScope scope([&](unsigned, unsigned, unsigned) {
+        auto made = std::make_unique<CountingSink>();
+        sink = made.get();
+        return made;
+    });
+    const std::vector<Bytes> sound = EncodeOpus(12);
+    const Bytes file = MakeWebM(EncodeVP8(32, 24, 6, 16), sound);
+    const auto firstPacket = std::search(file.begin(), file.end(), sound[0].begin(), sound[0].end());
+    ASSERT_NE(firstPacket, file.end());
+    auto owned = std::make_unique<ArrivingStream>(file);
+    ArrivingStream* stream = owned.get();
+    auto player = MakePlayer(std::move(owned));
+    player->play(); // indexes the whole file
+    ASSERT_EQ(player->getStatus(), Status::Playing);
+    ASSERT_NE(sink, nullptr);
+
+    // The packets' bytes are still on their way while the output waits for its first period.
+    stream->cut = static_cast<std::uint64_t>(firstPacket - file.begin());
+    stream->cutting = true;
+    stream->loading = true;
+    ASSERT_EQ(sink->getStatus(), 1);
+    RenderOrDie(*player);
+    RenderOrDie(*player);
+    EXPECT_EQ(sink->written, 0u);
+
+    // Once they have come, a later frame primes the output.
+    stream->cutting = false;
+    RenderOrDie(*player);
+    EXPECT_GT(sink->written, 0u);
+}
+
+TEST(NativeMediaPlayerTest, BuffersWhileLessThanFiveSecondsOfVideoLieAhead)
+{
+    // 125 pictures end at 4.96 s, 126 at exactly 5 s ahead of the start.
+    const struct {
+        int pictures;
+        Status expected;
+    } cases[] = {{125, Status::Buffering}, {126, Status::Playing}};
+    for (const auto& c : cases) {
+        FakeMediaRenderBackend backend;
+        auto now = std::make_shared<std::int64_t>(0);
+        const Bytes file = MakeWebM(EncodeVP8(32, 24, c.pictures, 16));
+        auto player = MakePlayer(std::make_unique<MemoryMediaStream>(file, false), now);
+        player->play();
+        EXPECT_EQ(player->getStatus(), c.expected) << c.pictures << " pictures";
+        player->render(kCanvas, {0, 0, 32, 24});
+        EXPECT_EQ(player->getStatus(), c.expected) << c.pictures << " pictures";
+    }
+}
+
+TEST(NativeMediaPlayerTest, PacingReadsASnapshotWhileSeeksReplaceTheClock)
+{
+    // The frame loop may ask for the delay on its own thread while the player seeks, creates its
+    // decoders (replacing its clock) and is destroyed; the sanitizer builds check the reads.
+    FakeMediaRenderBackend backend;
+    const Bytes file = MakeWebM(EncodeVP8(32, 24, 4, 16), EncodeOpus(8));
+    SinkCreatorScope scope([](unsigned, unsigned, unsigned) { return std::make_unique<CountingSink>(); });
+    std::atomic<bool> running{true};
+    std::atomic<long> calls{0};
+    std::thread frameLoop([&] {
+        while (running) {
+            EXPECT_GE(FramePacing::VSyncDelay(), 0);
+            ++calls;
+        }
+    });
+    for (int round = 0; round < 10; ++round) {
+        auto player = MakePlayer(std::make_unique<MemoryMediaStream>(file));
+        player->play();
+        for (int seek = 0; seek < 5; ++seek) {
+            player->setPosition(std::chrono::microseconds(seek * 40'000));
+            player->render(kCanvas, {0, 0, 32, 24});
+        }
+        player->pause();
+        player->resume();
+    }
+    while (calls < 100)
+        std::this_thread::yield();
+    running = false;
+    frameLoop.join();
+    EXPECT_FALSE(FramePacing::HasVSyncDelayFunction());
 }
