@@ -127,7 +127,8 @@ void BigDecimal::optimize()
         exponent_ += impl::stripSmall(small_, -std::int64_t(exponent_));
         return;
     }
-    Mantissa m(*big_);
+    // The mantissa is replaced anyway: moved out, not copied.
+    Mantissa m(std::move(big_));
     exponent_ += static_cast<std::int32_t>(m.stripTrailingZeros(std::uint64_t(-std::int64_t(exponent_))));
     setMantissa(std::move(m));
 }
