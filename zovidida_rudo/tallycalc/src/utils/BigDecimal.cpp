@@ -159,6 +159,15 @@ int BigDecimal::compareGeneral(const BigDecimal& other) const
         return ordering((a > b) - (a < b));
     }
 
+    // Mantissas of a few words are brought to one exponent and compared on the stack.
+    impl::WideMantissa wideA;
+    impl::WideMantissa wideB;
+    if (wideA.load(small_, big_.get()) && wideB.load(other.small_, other.big_.get())) {
+        const std::int64_t shift = std::int64_t(exponent_) - other.exponent_;
+        if (shift >= 0 ? wideA.scalePow10(std::uint64_t(shift)) : wideB.scalePow10(std::uint64_t(-shift)))
+            return ordering(wideA.compare(wideB));
+    }
+
     Mantissa a = mantissa();
     Mantissa b = other.mantissa();
     const int s = a.sign();
@@ -210,6 +219,21 @@ BigDecimal& BigDecimal::addSigned(const BigDecimal& other, bool subtract)
         }
     }
 
+    // Mantissas of a few words add on the stack; only longer ones take the library's way.
+    impl::WideMantissa wideA;
+    impl::WideMantissa wideB;
+    if (wideA.load(small_, big_.get()) && wideB.load(other.small_, other.big_.get())) {
+        if (subtract)
+            wideB.negate();
+        if (wideA.scalePow10(std::uint64_t(std::int64_t(exponent_) - exponent))
+            && wideB.scalePow10(std::uint64_t(std::int64_t(other.exponent_) - exponent)) && wideA.add(wideB)) {
+            wideA.store(small_, big_);
+            exponent_ = exponent;
+            optimize();
+            return *this;
+        }
+    }
+
     Mantissa a = mantissa();
     Mantissa b = other.mantissa();
     if (subtract)
@@ -245,9 +269,16 @@ BigDecimal& BigDecimal::multiplyGeneral(const BigDecimal& other)
         && product != -kInt128Max - 1) {
         small_ = product;
     } else {
-        Mantissa m = mantissa();
-        m.mul(other.mantissa());
-        setMantissa(std::move(m));
+        impl::WideMantissa a;
+        impl::WideMantissa b;
+        impl::WideMantissa wide;
+        if (a.load(small_, big_.get()) && b.load(other.small_, other.big_.get()) && wide.multiply(a, b)) {
+            wide.store(small_, big_);
+        } else {
+            Mantissa m = mantissa();
+            m.mul(other.mantissa());
+            setMantissa(std::move(m));
+        }
     }
     if (setExponent(exponent))
         optimize();

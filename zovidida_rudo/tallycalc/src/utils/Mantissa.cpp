@@ -392,4 +392,159 @@ void Mantissa::appendDigits(std::string& out) const
     }
 }
 
+bool WideMantissa::load(Int128 small, const BigInteger* big)
+{
+    if (big) {
+        const unsigned n = bigint::blockCount(*big);
+        if (n > kWords)
+            return false;
+        for (unsigned i = 0; i < n; ++i)
+            words_[i] = bigint::block(*big, i);
+        count_ = n;
+        negative_ = bigint::sign(*big) < 0;
+    } else {
+        const UInt128 m = magnitudeOf(small);
+        words_[0] = std::uint64_t(m);
+        words_[1] = std::uint64_t(m >> 64);
+        count_ = 2;
+        negative_ = small < 0;
+    }
+    trim();
+    return true;
+}
+
+void WideMantissa::trim()
+{
+    while (count_ > 0 && words_[count_ - 1] == 0)
+        --count_;
+    if (count_ == 0)
+        negative_ = false;
+}
+
+bool WideMantissa::scalePow10(std::uint64_t k)
+{
+    while (k > 0 && count_ > 0) {
+        const std::uint64_t step = k < kWordChunkDigits ? k : kWordChunkDigits;
+        std::uint64_t factor = 1;
+        for (std::uint64_t i = 0; i < step; ++i)
+            factor *= 10;
+        std::uint64_t carry = 0;
+        for (unsigned i = 0; i < count_; ++i) {
+            const UInt128 product = UInt128(words_[i]) * factor + carry;
+            words_[i] = std::uint64_t(product);
+            carry = std::uint64_t(product >> 64);
+        }
+        if (carry != 0) {
+            if (count_ == kWords)
+                return false;
+            words_[count_++] = carry;
+        }
+        k -= step;
+    }
+    return true;
+}
+
+int WideMantissa::compareMagnitude(const WideMantissa& other) const
+{
+    if (count_ != other.count_)
+        return count_ < other.count_ ? -1 : 1;
+    for (unsigned i = count_; i-- > 0;) {
+        if (words_[i] != other.words_[i])
+            return words_[i] < other.words_[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+bool WideMantissa::addMagnitude(const WideMantissa& other)
+{
+    const unsigned n = count_ > other.count_ ? count_ : other.count_;
+    std::uint64_t carry = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const std::uint64_t a = i < count_ ? words_[i] : 0;
+        const std::uint64_t b = i < other.count_ ? other.words_[i] : 0;
+        const UInt128 sum = UInt128(a) + b + carry;
+        words_[i] = std::uint64_t(sum);
+        carry = std::uint64_t(sum >> 64);
+    }
+    count_ = n;
+    if (carry != 0) {
+        if (count_ == kWords)
+            return false;
+        words_[count_++] = carry;
+    }
+    return true;
+}
+
+void WideMantissa::subtractMagnitude(const WideMantissa& smaller)
+{
+    std::uint64_t borrow = 0;
+    for (unsigned i = 0; i < count_; ++i) {
+        const std::uint64_t b = i < smaller.count_ ? smaller.words_[i] : 0;
+        const std::uint64_t a = words_[i];
+        words_[i] = a - b - borrow;
+        borrow = (a < b || (a == b && borrow)) ? 1 : 0;
+    }
+    trim();
+}
+
+bool WideMantissa::add(const WideMantissa& other)
+{
+    if (other.count_ == 0)
+        return true;
+    if (count_ == 0) {
+        *this = other;
+        return true;
+    }
+    if (negative_ == other.negative_)
+        return addMagnitude(other);
+    if (compareMagnitude(other) >= 0) {
+        subtractMagnitude(other);
+        return true;
+    }
+    WideMantissa larger = other;
+    larger.subtractMagnitude(*this);
+    *this = larger;
+    return true;
+}
+
+bool WideMantissa::multiply(const WideMantissa& a, const WideMantissa& b)
+{
+    if (a.count_ == 0 || b.count_ == 0) {
+        count_ = 0;
+        negative_ = false;
+        return true;
+    }
+    if (a.count_ + b.count_ > kWords)
+        return false;
+    std::uint64_t result[kWords] = {};
+    for (unsigned i = 0; i < a.count_; ++i) {
+        std::uint64_t carry = 0;
+        for (unsigned j = 0; j < b.count_; ++j) {
+            const UInt128 t = UInt128(a.words_[i]) * b.words_[j] + result[i + j] + carry;
+            result[i + j] = std::uint64_t(t);
+            carry = std::uint64_t(t >> 64);
+        }
+        result[i + b.count_] = carry;
+    }
+    const bool negative = a.negative_ != b.negative_;
+    count_ = a.count_ + b.count_;
+    for (unsigned i = 0; i < count_; ++i)
+        words_[i] = result[i];
+    negative_ = negative;
+    trim();
+    return true;
+}
+
+void WideMantissa::store(Int128& small, BigPtr& big) const
+{
+    if (wordsFitSmall(words_, count_)) {
+        const auto magnitude = Int128(UInt128(count_ > 1 ? words_[1] : 0) << 64 | (count_ > 0 ? words_[0] : 0));
+        small = negative_ ? -magnitude : magnitude;
+        big.reset();
+        return;
+    }
+    small = 0;
+    big.reset(bigint::createFromBlocks(words_, count_, negative_ ? -1 : 1));
+}
+
 } // namespace tallyx::impl

@@ -312,6 +312,19 @@ TEST(BigDecimalGmp, LongMantissasLoseExactlyTheirTrailingZeros)
             }
         }
     }
+    // Sums and products longer than the eight words worked on the stack take the library's
+    // way, with the same results.
+    const BigDecimal longest((std::string(100, '7') + "e-50").c_str());
+    const BigDecimal other((std::string(90, '3') + "1e-3").c_str());
+    for (const BigDecimal* y : { &other, &longest }) {
+        SCOPED_TRACE(y->toString());
+        expectForm(longest * *y, mpq_class(exactValue(longest) * exactValue(*y)), long(longest.getExponent()) + y->getExponent());
+        expectForm(longest + *y, mpq_class(exactValue(longest) + exactValue(*y)), std::min(longest.getExponent(), y->getExponent()));
+        expectForm(longest - *y, mpq_class(exactValue(longest) - exactValue(*y)), std::min(longest.getExponent(), y->getExponent()));
+    }
+    const BigDecimal tiny("1e-300");
+    expectForm(longest + tiny, mpq_class(exactValue(longest) + exactValue(tiny)), -300);
+
     // 2^63 × 2^64 is 2^127, one past the inline range.
     EXPECT_EQ((BigDecimal("9223372036854775808") * BigDecimal("18446744073709551616")).toString(),
         "170141183460469231731687303715884105728");
