@@ -18,7 +18,7 @@ grep -v '^#' "$pairs" | while read -r program ours reference goal; do
       return value * (unit == "s" ? 1e9 : unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1)
     }
     {
-      name = $1; sub(/\/real_time/, "", name)
+      name = $1; sub(/\/process_time/, "", name); sub(/\/real_time/, "", name)
       if ($2 !~ /^[0-9.e+-]+$/ || $3 !~ /^(ns|us|ms|s)$/) next
       if (name ~ /_median$/) { median[substr(name, 1, length(name) - 7)] = ns($2, $3); next }
       if (name ~ /_(mean|stddev|cv)$/) next
