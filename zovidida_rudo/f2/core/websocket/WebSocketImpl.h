@@ -22,7 +22,7 @@ namespace F2 {
 // Locks, always taken in this order: sendMutex (the deflate stream, the sender thread and
 // building frames, so sends and pongs never interleave), writeMutex (one whole frame on the
 // wire at a time), connectionMutex (each call into the transport, which TLS needs).
-struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl>, websocket::WebSocketReceiver::Listener {
+struct WebSocket::Impl final : std::enable_shared_from_this<WebSocket::Impl>, websocket::WebSocketReceiver::Listener {
     Impl();
 
     // connection thread: what the receiver hands over
