@@ -227,9 +227,15 @@ BigDecimal& BigDecimal::addSigned(const BigDecimal& other, bool subtract)
             wideB.negate();
         if (wideA.scalePow10(std::uint64_t(std::int64_t(exponent_) - exponent))
             && wideB.scalePow10(std::uint64_t(std::int64_t(other.exponent_) - exponent)) && wideA.add(wideB)) {
+            // Zeros are stripped on the words while they are too long to be held inline;
+            // optimize() finishes on what is left.
+            std::int32_t stripped = exponent;
+            if (exponent < 0)
+                stripped += static_cast<std::int32_t>(wideA.stripTrailingZeros(std::uint64_t(-std::int64_t(exponent))));
             wideA.store(small_, big_);
-            exponent_ = exponent;
-            optimize();
+            exponent_ = stripped;
+            if (!big_)
+                optimize();
             return *this;
         }
     }
@@ -273,6 +279,15 @@ BigDecimal& BigDecimal::multiplyGeneral(const BigDecimal& other)
         impl::WideMantissa b;
         impl::WideMantissa wide;
         if (a.load(small_, big_.get()) && b.load(other.small_, other.big_.get()) && wide.multiply(a, b)) {
+            if (exponent < 0 && exponent >= -kMaxExponent) {
+                // As in addSigned: stripped on the words, finished by optimize() if inline.
+                const std::int64_t stripped = exponent + std::int64_t(wide.stripTrailingZeros(std::uint64_t(-exponent)));
+                wide.store(small_, big_);
+                exponent_ = static_cast<std::int32_t>(stripped);
+                if (!big_)
+                    optimize();
+                return *this;
+            }
             wide.store(small_, big_);
         } else {
             Mantissa m = mantissa();

@@ -81,6 +81,28 @@ std::uint64_t divideWords(std::uint64_t* w, unsigned& n, std::uint64_t d)
     return rest;
 }
 
+// Removes up to `limit` trailing decimal zeros while the magnitude does not fit inline (the
+// inline code takes over from there); returns how many. Nineteen digits at a time while that
+// divides, then one at a time, each after the test that needs no division.
+std::uint64_t stripWords(std::uint64_t* w, unsigned& n, std::uint64_t limit)
+{
+    std::uint64_t count = 0;
+    bool chunks = true;
+    while (count < limit && !wordsFitSmall(w, n) && wordsEndInZero(w, n)) {
+        if (chunks && limit - count >= kWordChunkDigits) {
+            if (wordsRemainder(w, n, kWordChunk) == 0) {
+                divideWords(w, n, kWordChunk);
+                count += kWordChunkDigits;
+                continue;
+            }
+            chunks = false;
+        }
+        divideWords(w, n, 10);
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 const std::int64_t kPow10Int64[19] = {
@@ -341,20 +363,7 @@ std::uint64_t Mantissa::stripTrailingZeros(std::uint64_t limit)
         }
         for (unsigned i = 0; i < n; ++i)
             w[i] = bigint::block(*value_, i);
-        // Nineteen digits at a time while that divides; once it fails, one at a time.
-        bool chunks = true;
-        while (count < limit && !wordsFitSmall(w, n) && wordsEndInZero(w, n)) {
-            if (chunks && limit - count >= kWordChunkDigits) {
-                if (wordsRemainder(w, n, kWordChunk) == 0) {
-                    divideWords(w, n, kWordChunk);
-                    count += kWordChunkDigits;
-                    continue;
-                }
-                chunks = false;
-            }
-            divideWords(w, n, 10);
-            ++count;
-        }
+        count = stripWords(w, n, limit);
         const int s = bigint::sign(*value_);
         if (!wordsFitSmall(w, n)) {
             if (count > 0)
@@ -533,6 +542,11 @@ bool WideMantissa::multiply(const WideMantissa& a, const WideMantissa& b)
     negative_ = negative;
     trim();
     return true;
+}
+
+std::uint64_t WideMantissa::stripTrailingZeros(std::uint64_t limit)
+{
+    return stripWords(words_, count_, limit);
 }
 
 void WideMantissa::store(Int128& small, BigPtr& big) const

@@ -166,6 +166,9 @@ public:
         const int magnitude = compareMagnitude(other);
         return negative_ ? -magnitude : magnitude;
     }
+    // Removes up to `limit` trailing decimal zeros while the value is too long to be held
+    // inline; returns how many.
+    std::uint64_t stripTrailingZeros(std::uint64_t limit);
     // As a mantissa in normal form: inline when it fits (big then empty), else a big integer
     // (small then 0).
     void store(Int128& small, BigPtr& big) const;
