@@ -80,7 +80,7 @@ private:
     std::vector<std::uint32_t> m_arrayShapes;
     static constexpr std::size_t MaxShapeDepth = 64;
     static constexpr std::size_t MaxShapeMembers = 256;
-    static constexpr std::size_t MaxShapeElements = 1 << 16;
+    static constexpr std::size_t MaxShapeElements = 1 << 14;
     std::string m_key;
 };
 
