@@ -15,40 +15,12 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 #include <boost/multiprecision/cpp_dec_float.hpp>
 #include <gmpxx.h>
 
 #include "tallycalc/src/utils/BigDecimal.h"
-
-namespace {
-
-std::atomic<std::size_t> g_allocations { 0 };
-
-} // namespace
-
-// Counting replacements of the global allocation functions; they pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -145,9 +117,33 @@ std::string toText(const DecFloat& value)
     return value.str(0, std::ios_base::fixed);
 }
 
+// The decimal text, as the other types print: a decimal's denominator is 2^a 5^b, so the
+// numerator scaled by 10^max(a, b) / denominator gives its digits.
 std::string toText(const mpq_class& value)
 {
-    return value.get_str();
+    mpz_class rest = value.get_den();
+    const mpz_class two(2);
+    const mpz_class five(5);
+    const unsigned long twos = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), two.get_mpz_t());
+    const unsigned long fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), five.get_mpz_t());
+    const unsigned long decimals = twos > fives ? twos : fives;
+    mpz_class scaled;
+    mpz_abs(scaled.get_mpz_t(), value.get_num_mpz_t());
+    if (decimals > fives) {
+        mpz_class power;
+        mpz_ui_pow_ui(power.get_mpz_t(), 5, decimals - fives);
+        scaled *= power;
+    }
+    mpz_mul_2exp(scaled.get_mpz_t(), scaled.get_mpz_t(), decimals - twos);
+    std::string digits = scaled.get_str();
+    if (decimals > 0) {
+        if (digits.size() <= decimals)
+            digits.insert(0, decimals + 1 - digits.size(), '0');
+        digits.insert(digits.size() - decimals, 1, '.');
+    }
+    if (sgn(value) < 0)
+        digits.insert(0, 1, '-');
+    return digits;
 }
 
 bool less(const BigDecimal& a, const BigDecimal& b)
@@ -172,7 +168,7 @@ std::vector<T> values(const std::vector<std::string>& text)
 
 void countAllocations(benchmark::State& state, std::size_t before)
 {
-    state.counters["allocs"] = benchmark::Counter(double(g_allocations.load() - before),
+    state.counters["allocs"] = benchmark::Counter(double(kestrel::bench::allocationCount() - before),
         benchmark::Counter::kAvgIterations);
 }
 
@@ -181,7 +177,7 @@ void Parse(benchmark::State& state, bool big)
 {
     const Texts& t = texts(big);
     std::size_t i = 0;
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = kestrel::bench::allocationCount();
     for (auto _ : state) {
         T value = fromText<T>(t.a[i++ % kCount]);
         benchmark::DoNotOptimize(value);
@@ -195,7 +191,7 @@ void Add(benchmark::State& state, bool big)
     const std::vector<T> a = values<T>(texts(big).a);
     const std::vector<T> b = values<T>(texts(big).b);
     std::size_t i = 0;
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = kestrel::bench::allocationCount();
     for (auto _ : state) {
         const std::size_t k = i++ % kCount;
         T sum = a[k] + b[k];
@@ -210,7 +206,7 @@ void Multiply(benchmark::State& state, bool big)
     const std::vector<T> a = values<T>(texts(big).a);
     const std::vector<T> b = values<T>(texts(big).b);
     std::size_t i = 0;
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = kestrel::bench::allocationCount();
     for (auto _ : state) {
         const std::size_t k = i++ % kCount;
         T product = a[k] * b[k];
@@ -225,7 +221,7 @@ void Compare(benchmark::State& state, bool big)
     const std::vector<T> a = values<T>(texts(big).a);
     const std::vector<T> b = values<T>(texts(big).b);
     std::size_t i = 0;
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = kestrel::bench::allocationCount();
     for (auto _ : state) {
         const std::size_t k = i++ % kCount;
         benchmark::DoNotOptimize(less(a[k], b[k]));
@@ -256,7 +252,7 @@ void ToString(benchmark::State& state, bool big)
 {
     const std::vector<T> a = values<T>(texts(big).a);
     std::size_t i = 0;
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = kestrel::bench::allocationCount();
     for (auto _ : state) {
         std::string text = toText(a[i++ % kCount]);
         benchmark::DoNotOptimize(text);

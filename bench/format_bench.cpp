@@ -1,5 +1,5 @@
 // One message with two arguments through LOC and Format, beside fmt::format_to of the same
-// text. Heap allocations are counted with a replaced global operator new.
+// text. Heap allocations are counted by the shared counter (support/AllocationCounter.h).
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -11,45 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "AllocationCounter.h"
+
 #include "f2/l10n/FormatString.h"
 #include "f2/l10n/LocalizationSeam.h"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -66,10 +31,10 @@ void measure(benchmark::State& state, Body&& body)
 {
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = g_allocations.load(std::memory_order_relaxed);
+        const std::size_t before = kestrel::bench::allocationCount();
         std::string out = body();
         benchmark::DoNotOptimize(out);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += kestrel::bench::allocationCount() - before;
     }
     state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(allocations),
                                                        benchmark::Counter::kAvgIterations);

@@ -8,34 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include "f2/core/AppCoreCommon.h"
 #include "f2/core/MVRenderer.h"
 #include "f2/core/MVScreen.h"
 #include "f2/core/testing/FakeAppCore.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -78,13 +56,13 @@ void BM_RenderFrame(benchmark::State& state)
         for (int i = 0; i < 3; ++i)
             core.renderFrame();
 
-        const long long before = g_allocations.load();
+        const std::size_t before = kestrel::bench::allocationCount();
         long long frames = 0;
         for (auto _ : state) {
             core.renderFrame();
             ++frames;
         }
-        const long long allocations = g_allocations.load() - before;
+        const auto allocations = static_cast<long long>(kestrel::bench::allocationCount() - before);
         state.counters["allocs_per_frame"] =
             benchmark::Counter(frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
         if (allocations != 0)

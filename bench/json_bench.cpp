@@ -2,6 +2,11 @@
 // pushed quote (about 300 bytes) and a 1 MB candle history, beside RapidJSON's own DOM
 // parse of the same text in the same run, so the figures compare as ratios.
 //
+// Our reader converts every number to the nearest double, so the like-for-like reference is
+// RapidJSON's full-precision mode; its default mode (quicker, sometimes a step off) is shown
+// too. The "Precise" history writes prices with 16 and 17 significant digits, as doubles
+// printed shortest-round-trip come, so the slow conversion path runs on every number.
+//
 // Counters: "allocs" is the heap allocations of one parse, "tree" the allocations the
 // resulting value tree owns (non-empty containers, strings and keys too long for the
 // string's inline storage); their difference is the parser's own overhead per message.
@@ -16,39 +21,11 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 #include <rapidjson/document.h>
 
 #include "f2/json/JsonBinding.h"
-
-namespace {
-
-std::atomic<std::size_t> g_allocations{0};
-
-} // namespace
-
-// Counting replacements of the global allocation functions; they pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -128,30 +105,42 @@ const std::string& quoteText()
     return text;
 }
 
+// With `precise`, prices carry 16 or 17 significant digits instead of 6 decimals.
+std::string makeCandleText(bool precise)
+{
+    std::string out = R"({"candles":[)";
+    char buffer[256];
+    std::uint64_t state = 88172645463325252ull;
+    double price = 1.08345;
+    for (long long i = 0; out.size() < (1u << 20); ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double step = (static_cast<double>(state % 2001) - 1000.0) * 1e-6;
+        const double open = price;
+        price += step;
+        const char* format = precise
+            ? R"(%s{"id":%lld,"from":%lld,"to":%lld,"open":%.17g,"close":%.16g,"min":%.17g,"max":%.16g,"volume":%llu})"
+            : R"(%s{"id":%lld,"from":%lld,"to":%lld,"open":%.6f,"close":%.6f,"min":%.6f,"max":%.6f,"volume":%llu})";
+        const int length = std::snprintf(buffer, sizeof(buffer), format,
+                                         i ? "," : "", 1000000 + i, 1700000000 + i * 60, 1700000060 + i * 60, open, price,
+                                         (open < price ? open : price) - 0.00002, (open > price ? open : price) + 0.00003,
+                                         static_cast<unsigned long long>(state % 5000));
+        out.append(buffer, static_cast<std::size_t>(length));
+    }
+    out += "]}";
+    return out;
+}
+
 const std::string& candleText()
 {
-    static const std::string text = [] {
-        std::string out = R"({"candles":[)";
-        char buffer[256];
-        std::uint64_t state = 88172645463325252ull;
-        double price = 1.08345;
-        for (long long i = 0; out.size() < (1u << 20); ++i) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            const double step = (static_cast<double>(state % 2001) - 1000.0) * 1e-6;
-            const double open = price;
-            price += step;
-            const int length = std::snprintf(buffer, sizeof(buffer),
-                                             R"(%s{"id":%lld,"from":%lld,"to":%lld,"open":%.6f,"close":%.6f,"min":%.6f,"max":%.6f,"volume":%llu})",
-                                             i ? "," : "", 1000000 + i, 1700000000 + i * 60, 1700000060 + i * 60, open, price,
-                                             (open < price ? open : price) - 0.00002, (open > price ? open : price) + 0.00003,
-                                             static_cast<unsigned long long>(state % 5000));
-            out.append(buffer, static_cast<std::size_t>(length));
-        }
-        out += "]}";
-        return out;
-    }();
+    static const std::string text = makeCandleText(false);
+    return text;
+}
+
+const std::string& preciseCandleText()
+{
+    static const std::string text = makeCandleText(true);
     return text;
 }
 
@@ -180,9 +169,9 @@ std::size_t treeAllocations(const JsonValue& value)
 
 void reportAllocations(benchmark::State& state, const std::string& text)
 {
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = kestrel::bench::allocationCount();
     JsonValue value = deserializeJSON(text);
-    const std::size_t used = g_allocations.load() - before;
+    const std::size_t used = kestrel::bench::allocationCount() - before;
     state.counters["allocs"] = static_cast<double>(used);
     state.counters["tree"] = static_cast<double>(treeAllocations(value));
 }
@@ -218,6 +207,8 @@ void parseRapidJsonFullPrecision(benchmark::State& state, const std::string& tex
         rapidjson::Document document;
         document.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
         benchmark::DoNotOptimize(document);
+        if (document.HasParseError())
+            state.SkipWithError("parse failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -243,6 +234,9 @@ void BM_Candles_Kestrel(benchmark::State& state) { parseKestrel(state, candleTex
 void BM_Candles_RapidJSON(benchmark::State& state) { parseRapidJson(state, candleText()); }
 void BM_Candles_RapidJSONFullPrecision(benchmark::State& state) { parseRapidJsonFullPrecision(state, candleText()); }
 void BM_Candles_KestrelBind(benchmark::State& state) { parseAndBind<CandleHistory>(state, candleText()); }
+void BM_PreciseCandles_Kestrel(benchmark::State& state) { parseKestrel(state, preciseCandleText()); }
+void BM_PreciseCandles_RapidJSONFullPrecision(benchmark::State& state) { parseRapidJsonFullPrecision(state, preciseCandleText()); }
+void BM_PreciseCandles_KestrelBind(benchmark::State& state) { parseAndBind<CandleHistory>(state, preciseCandleText()); }
 
 BENCHMARK(BM_Quote_Kestrel);
 BENCHMARK(BM_Quote_RapidJSON);
@@ -252,5 +246,8 @@ BENCHMARK(BM_Candles_Kestrel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Candles_RapidJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Candles_RapidJSONFullPrecision)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Candles_KestrelBind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreciseCandles_Kestrel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreciseCandles_RapidJSONFullPrecision)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreciseCandles_KestrelBind)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,10 @@
 // The resampler beside stb_image_resize doing the same 2048x2048 -> 256x256 RGBA shrink in the
 // same run. stb has no Lanczos filter; its Catmull-Rom cubic is the nearest sharp kernel, and
 // it too weights colours by alpha. Both work on 8-bit straight-alpha pixels.
+//
+// The like-for-like pair is Lanczos2 against Catmull-Rom: both kernels reach two source pixels
+// either side (scaled by the shrink factor). Lanczos3 reaches three, so it does half as much
+// work again per output pixel; its row shows the cost of the default filter.
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +47,7 @@ const std::vector<unsigned char>& sourcePixels()
     return pixels;
 }
 
-void BM_Lanczos3_Kestrel(benchmark::State& state)
+void resizeKestrel(benchmark::State& state, F2::ImageResizing::FilterType filter)
 {
     const auto& source = sourcePixels();
     std::vector<unsigned char> out(static_cast<std::size_t>(kTargetSide) * kTargetSide * 4);
@@ -51,13 +55,17 @@ void BM_Lanczos3_Kestrel(benchmark::State& state)
                                         F2::ImageResizing::RGBA);
     const F2::ImageResizing::Image to(out.data(), kTargetSide, kTargetSide, F2::ImageResizing::RGBA);
     for (auto _ : state) {
-        from.resize(to, F2::ImageResizing::Lanczos3);
+        from.resize(to, filter);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
 }
+
+void BM_Lanczos3_Kestrel(benchmark::State& state) { resizeKestrel(state, F2::ImageResizing::Lanczos3); }
+void BM_Lanczos2_Kestrel(benchmark::State& state) { resizeKestrel(state, F2::ImageResizing::Lanczos2); }
 BENCHMARK(BM_Lanczos3_Kestrel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lanczos2_Kestrel)->Unit(benchmark::kMillisecond);
 
 void BM_CatmullRom_Stb(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // VP9 decoding of a 720p clip, one picture per iteration: the player's decoder (reading each
 // picture from a media stream and handing out its planes) beside a bare libvpx decode loop over
-// the same pictures.
+// the same pictures. libvpx decodes on worker threads, so the time is the wall clock and the CPU
+// column is the whole process's (all threads), never the calling thread's alone.
 #include <benchmark/benchmark.h>
 
 #include <vpx/vp8cx.h>
@@ -113,7 +114,7 @@ void BM_VPXDecoder(benchmark::State& state)
     check(pictures == static_cast<std::uint64_t>(state.iterations()), "VPXDecoder picture count");
     setCounters(state, c);
 }
-BENCHMARK(BM_VPXDecoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VPXDecoder)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_LibvpxLoop(benchmark::State& state)
 {
@@ -140,6 +141,6 @@ void BM_LibvpxLoop(benchmark::State& state)
     check(pictures == static_cast<std::uint64_t>(state.iterations()), "libvpx picture count");
     setCounters(state, c);
 }
-BENCHMARK(BM_LibvpxLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibvpxLoop)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,21 +14,23 @@ using F2::websocket::WebSocketReceiver;
 
 namespace {
 
-struct Run {
+struct Run : WebSocketReceiver::Listener {
     std::vector<std::string> events;
     WebSocketReceiver receiver;
 
     Run()
-        : receiver(WebSocketReceiver::Handlers{
-              [this](const char* d, std::size_t n, bool binary, std::size_t) {
-                  events.push_back((binary ? "B" : "T") + std::string(d, n));
-              },
-              [this](const char* d, std::size_t n) { events.push_back("P" + std::string(d, n)); },
-              [this](std::uint16_t code, bool valid) { events.push_back("C" + std::to_string(code) + (valid ? "v" : "i")); }})
+        : receiver(*this)
     {
         receiver.setMaxMessageSize(1 << 20);
         receiver.reset(-10, false);
     }
+
+    void onMessage(const char* d, std::size_t n, bool binary, std::size_t) override
+    {
+        events.push_back((binary ? "B" : "T") + std::string(d, n));
+    }
+    void onPing(const char* d, std::size_t n) override { events.push_back("P" + std::string(d, n)); }
+    void onClose(std::uint16_t code, bool valid) override { events.push_back("C" + std::to_string(code) + (valid ? "v" : "i")); }
 };
 
 } // namespace

@@ -86,6 +86,29 @@ private:
     const char* m_end;
 };
 
+// Reads text that ends in a NUL, as a std::string's always does: the NUL is the end, so no
+// character needs a bounds check. The reader stops at a NUL and never takes it.
+class TerminatedInputStream {
+public:
+    using Ch = char;
+
+    explicit TerminatedInputStream(const char* data) : m_position(data), m_start(data) {}
+
+    Ch Peek() const { return *m_position; }
+    Ch Take() { return *m_position++; }
+    std::size_t Tell() const { return static_cast<std::size_t>(m_position - m_start); }
+    const char* const* positionPointer() const { return &m_position; }
+
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+private:
+    const char* m_position;
+    const char* m_start;
+};
+
 // Reads through a chunk reader, 4096 bytes at a time; once a read gives nothing, every
 // later peek reads NUL.
 class ChunkedInputStream {
@@ -218,14 +241,29 @@ JsonValue deserializeJSON(const char* data, std::size_t length, bool* ok, std::s
     return parse<0>(input, handler, writer, ok, error);
 }
 
+namespace {
+
+JsonValue deserializeTerminated(const char* text, bool* ok, std::string* error)
+{
+    TerminatedInputStream input(text);
+    JsonValueWriter& writer = threadWriter();
+    details::RapidJsonToJsonValueHandler handler(writer, MaxNestingDepth, input.positionPointer(), text);
+    return parse<0>(input, handler, writer, ok, error);
+}
+
+} // namespace
+
 JsonValue deserializeJSON(const char* text, bool* ok, std::string* error)
 {
-    return deserializeJSON(text, 0, ok, error);
+    if (!text)
+        return JsonValue();
+    return deserializeTerminated(text, ok, error);
 }
 
 JsonValue deserializeJSON(const std::string& text, bool* ok, std::string* error)
 {
-    return deserializeJSON(text.c_str(), text.size(), ok, error);
+    // Text after a NUL inside the string is never read, as with the bounded reader.
+    return deserializeTerminated(text.c_str(), ok, error);
 }
 
 JsonValue deserializeJSON(std::string_view text, bool* ok, std::string* error)

@@ -136,6 +136,8 @@ bool JsonValueWriter::readerOpen(bool isObject)
             m_objects.back().reserve(m_shapes[depth]);
     } else {
         m_arrays.emplace_back();
+        if (depth < m_arrayShapes.size() && m_arrayShapes[depth])
+            m_arrays.back().reserve(m_arrayShapes[depth]);
     }
     m_frames.push_back(isObject);
     return true;
@@ -179,9 +181,19 @@ void JsonValueWriter::closeObject()
 void JsonValueWriter::closeArray()
 {
     JsonValue array(ValueType::Array);
-    array.m_storage.array = std::move(m_arrays.back());
+    JsonValue::ArrayType& elements = array.m_storage.array;
+    elements = std::move(m_arrays.back());
     m_arrays.pop_back();
     m_frames.pop_back();
+    const std::size_t depth = m_frames.size();
+    if (depth <= MaxShapeDepth) {
+        if (m_arrayShapes.size() <= depth)
+            m_arrayShapes.resize(depth + 1, 0);
+        m_arrayShapes[depth] = static_cast<std::uint32_t>(std::min<std::size_t>(elements.size(), MaxShapeElements));
+    }
+    // A length guessed too large gives its room back.
+    if (elements.capacity() > 2 * elements.size() + 4)
+        elements.shrink_to_fit();
     place(std::move(array));
 }
 

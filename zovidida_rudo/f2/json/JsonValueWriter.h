@@ -75,8 +75,12 @@ private:
     // Member count of the object last closed at each depth: messages repeat their shapes
     // (a list of candles, the next quote), so the next object there is sized right away.
     std::vector<std::uint32_t> m_shapes;
+    // Element count of the array last closed at each depth, for the same reason: a history
+    // of candles is as long as the last one, and growing it by doubling costs copies.
+    std::vector<std::uint32_t> m_arrayShapes;
     static constexpr std::size_t MaxShapeDepth = 64;
     static constexpr std::size_t MaxShapeMembers = 256;
+    static constexpr std::size_t MaxShapeElements = 1 << 14;
     std::string m_key;
 };
 

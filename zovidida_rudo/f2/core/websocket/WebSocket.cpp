@@ -33,26 +33,34 @@ void joinThread(std::thread& thread)
 } // namespace
 
 WebSocket::Impl::Impl()
-    : receiver(websocket::WebSocketReceiver::Handlers{
-          [this](const char* data, std::size_t length, bool binary, std::size_t wireLength) {
-              receivedDataSize = wireLength;
-              if (receiveHandler && !detached)
-                  receiveHandler(data, length, binary);
-          },
-          [this](const char* data, std::size_t length) { sendData(10, data, length); },
-          [this](std::uint16_t code, bool valid) {
-              // Answer the server's close before the state leaves OPEN (sends need OPEN).
-              unsigned char reply[2] = {0x03, 0xEA}; // 1002, protocol error
-              std::size_t replyLength = 2;
-              if (valid) {
-                  reply[0] = static_cast<unsigned char>(code >> 8);
-                  reply[1] = static_cast<unsigned char>(code & 0xFF);
-                  replyLength = code == 0 ? 0 : 2;
-              }
-              sendData(8, reinterpret_cast<const char*>(reply), replyLength);
-              enterClosing();
-          }})
+    : receiver(*this)
 {
+}
+
+void WebSocket::Impl::onMessage(const char* data, std::size_t length, bool binary, std::size_t wireLength)
+{
+    receivedDataSize = wireLength;
+    if (receiveHandler && !detached)
+        receiveHandler(data, length, binary);
+}
+
+void WebSocket::Impl::onPing(const char* data, std::size_t length)
+{
+    sendData(10, data, length);
+}
+
+void WebSocket::Impl::onClose(std::uint16_t code, bool valid)
+{
+    // Answer the server's close before the state leaves OPEN (sends need OPEN).
+    unsigned char reply[2] = {0x03, 0xEA}; // 1002, protocol error
+    std::size_t replyLength = 2;
+    if (valid) {
+        reply[0] = static_cast<unsigned char>(code >> 8);
+        reply[1] = static_cast<unsigned char>(code & 0xFF);
+        replyLength = code == 0 ? 0 : 2;
+    }
+    sendData(8, reinterpret_cast<const char*>(reply), replyLength);
+    enterClosing();
 }
 
 void WebSocket::Impl::setState(ReadyState state)

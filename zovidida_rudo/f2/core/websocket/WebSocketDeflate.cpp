@@ -10,6 +10,8 @@ namespace F2::websocket {
 namespace {
 constexpr std::uint8_t kTail[4] = {0x00, 0x00, 0xFF, 0xFF};
 constexpr std::size_t kInitialOutput = 16 * 1024;
+// Payloads up to this size are copied to join them with the tail.
+constexpr std::size_t kJoinLimit = 4096;
 } // namespace
 
 struct WebSocketInflater::Stream {
@@ -33,54 +35,85 @@ void WebSocketInflater::reset()
     outputSize = 0;
 }
 
+bool WebSocketInflater::grow(std::size_t maxSize)
+{
+    if (outputSize < output.size())
+        return true;
+    if (output.size() > maxSize)
+        return false;
+    output.resize(std::min(output.size() * 2, maxSize + 1));
+    return true;
+}
+
+// One inflate call per slice of input, the tail included: a small message and its tail go
+// in together (one call), a large one is followed by the tail without a pause. zlib flushes
+// all it can under Z_SYNC_FLUSH, so once a call returns with output room left nothing is
+// pending; only output that exactly filled the buffer needs a call without input after it.
 bool WebSocketInflater::run(const std::uint8_t* data, std::size_t length, std::size_t maxSize)
 {
     z_stream& z = stream->z;
-    // zlib counts in 32-bit units; larger inputs go in slices.
-    while (length > 0 || z.avail_in > 0) {
-        if (z.avail_in == 0) {
-            const std::size_t slice = std::min<std::size_t>(length, 1u << 30);
-            z.next_in = const_cast<Bytef*>(data);
-            z.avail_in = static_cast<uInt>(slice);
-            data += slice;
-            length -= slice;
-        }
-        if (outputSize == output.size()) {
-            if (output.size() > maxSize)
-                return false;
-            output.resize(std::min(output.size() * 2, maxSize + 1));
-        }
-        const std::size_t room = std::min<std::size_t>(output.size() - outputSize, 1u << 30);
-        z.next_out = output.data() + outputSize;
-        z.avail_out = static_cast<uInt>(room);
-        const int result = inflate(&z, Z_SYNC_FLUSH);
-        outputSize += room - z.avail_out;
-        if (result == Z_STREAM_END) {
-            // A final block ends this stream; the next message starts a new one.
-            inflateReset(&z);
-            continue;
-        }
-        if (result == Z_BUF_ERROR && z.avail_out != 0)
-            return false; // no progress with room left: the input is truncated or corrupt
-        if (result != Z_OK && result != Z_BUF_ERROR)
-            return false;
-        if (outputSize > maxSize)
-            return false;
+    const std::uint8_t* segments[2] = {data, kTail};
+    std::size_t lengths[2] = {length, sizeof(kTail)};
+    if (length <= kJoinLimit) {
+        // Joined in a scratch copy: the copy costs less than a second call into zlib.
+        joined.resize(length + sizeof(kTail));
+        if (length > 0)
+            std::memcpy(joined.data(), data, length);
+        std::memcpy(joined.data() + length, kTail, sizeof(kTail));
+        segments[0] = joined.data();
+        lengths[0] = joined.size();
+        lengths[1] = 0;
     }
-    // Output that exactly filled the buffer may still have pending bits inside zlib.
+    std::size_t segment = 0;
+    bool roomLeft = true;
+    z.avail_in = 0;
     while (true) {
-        if (outputSize == output.size()) {
-            if (output.size() > maxSize)
-                return false;
-            output.resize(std::min(output.size() * 2, maxSize + 1));
+        if (z.avail_in == 0) {
+            while (segment < 2 && lengths[segment] == 0)
+                ++segment;
+            if (segment == 2)
+                break;
+            // zlib counts in 32-bit units; larger inputs go in slices.
+            const std::size_t slice = std::min<std::size_t>(lengths[segment], 1u << 30);
+            z.next_in = const_cast<Bytef*>(segments[segment]);
+            z.avail_in = static_cast<uInt>(slice);
+            segments[segment] += slice;
+            lengths[segment] -= slice;
         }
+        if (!grow(maxSize))
+            return false;
         const std::size_t room = std::min<std::size_t>(output.size() - outputSize, 1u << 30);
         z.next_out = output.data() + outputSize;
         z.avail_out = static_cast<uInt>(room);
-        z.next_in = nullptr;
-        z.avail_in = 0;
         const int result = inflate(&z, Z_SYNC_FLUSH);
         outputSize += room - z.avail_out;
+        roomLeft = z.avail_out != 0;
+        if (outputSize > maxSize)
+            return false;
+        if (result == Z_STREAM_END) {
+            // A final block ends the message and its stream; the next message starts a new
+            // one. What follows it here (the tail appended above) is no deflate data: fed to
+            // the fresh stream it would read as the start of a stored block and swallow the
+            // next message.
+            inflateReset(&z);
+            z.avail_in = 0;
+            return true;
+        }
+        if (result == Z_BUF_ERROR && roomLeft)
+            return false; // no progress with room left: the input is corrupt
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            return false;
+    }
+    z.next_in = nullptr;
+    while (!roomLeft) {
+        if (!grow(maxSize))
+            return false;
+        const std::size_t room = std::min<std::size_t>(output.size() - outputSize, 1u << 30);
+        z.next_out = output.data() + outputSize;
+        z.avail_out = static_cast<uInt>(room);
+        const int result = inflate(&z, Z_SYNC_FLUSH);
+        outputSize += room - z.avail_out;
+        roomLeft = z.avail_out != 0;
         if (outputSize > maxSize)
             return false;
         if (result == Z_STREAM_END) {
@@ -89,9 +122,8 @@ bool WebSocketInflater::run(const std::uint8_t* data, std::size_t length, std::s
         }
         if (result != Z_OK && result != Z_BUF_ERROR)
             return false;
-        if (z.avail_out != 0)
-            return true;
     }
+    return true;
 }
 
 bool WebSocketInflater::inflateMessage(const char* data, std::size_t length, std::size_t maxSize)
@@ -107,8 +139,7 @@ bool WebSocketInflater::inflateMessage(const char* data, std::size_t length, std
     if (output.size() < kInitialOutput)
         output.resize(kInitialOutput);
 
-    const bool ok = run(reinterpret_cast<const std::uint8_t*>(data), length, maxSize) &&
-                    run(kTail, sizeof(kTail), maxSize);
+    const bool ok = run(reinterpret_cast<const std::uint8_t*>(data), length, maxSize);
     if (!ok || noContextTakeover)
         stream.reset();
     return ok;

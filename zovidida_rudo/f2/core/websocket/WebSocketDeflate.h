@@ -32,11 +32,14 @@ public:
 
 private:
     bool run(const std::uint8_t* data, std::size_t length, std::size_t maxSize);
+    // Makes room for more output; false once the output passed maxSize.
+    bool grow(std::size_t maxSize);
 
     struct Stream;
     std::unique_ptr<Stream> stream;
     std::vector<std::uint8_t> output;
     std::size_t outputSize = 0;
+    std::vector<std::uint8_t> joined; // a small payload followed by the tail
     int windowBits = -15;
     bool noContextTakeover = false;
 };

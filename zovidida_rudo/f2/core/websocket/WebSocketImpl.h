@@ -22,8 +22,13 @@ namespace F2 {
 // Locks, always taken in this order: sendMutex (the deflate stream, the sender thread and
 // building frames, so sends and pongs never interleave), writeMutex (one whole frame on the
 // wire at a time), connectionMutex (each call into the transport, which TLS needs).
-struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
+struct WebSocket::Impl final : std::enable_shared_from_this<WebSocket::Impl>, websocket::WebSocketReceiver::Listener {
     Impl();
+
+    // connection thread: what the receiver hands over
+    void onMessage(const char* data, std::size_t length, bool binary, std::size_t wireLength) override;
+    void onPing(const char* data, std::size_t length) override;
+    void onClose(std::uint16_t code, bool valid) override;
 
     // connection thread
     void run();

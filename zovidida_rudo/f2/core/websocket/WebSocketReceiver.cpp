@@ -20,7 +20,7 @@ bool isSendableCloseCode(std::uint16_t code)
 
 } // namespace
 
-WebSocketReceiver::WebSocketReceiver(Handlers h) : handlers(std::move(h)) {}
+WebSocketReceiver::WebSocketReceiver(Listener& l) : listener(l) {}
 
 void WebSocketReceiver::reset(int serverWindowBits, bool serverNoContextTakeover)
 {
@@ -174,13 +174,11 @@ WebSocketReceiver::Result WebSocketReceiver::handleFrame(const char* data, std::
             code = static_cast<std::uint16_t>((static_cast<std::uint8_t>(data[0]) << 8) | static_cast<std::uint8_t>(data[1]));
             valid = isSendableCloseCode(code) && utf8::is_valid(data + 2, data + length);
         }
-        if (handlers.close)
-            handlers.close(code, valid);
+        listener.onClose(code, valid);
         return valid ? Result::Closed : Result::ProtocolError;
     }
     case 9:
-        if (handlers.ping)
-            handlers.ping(data, length);
+        listener.onPing(data, length);
         return Result::Continue;
     default:
         // Pongs, reserved opcodes and frames with RSV2 or RSV3 set.
@@ -191,15 +189,13 @@ WebSocketReceiver::Result WebSocketReceiver::handleFrame(const char* data, std::
 WebSocketReceiver::Result WebSocketReceiver::deliver(const char* data, std::size_t length, std::uint8_t opcode,
                                                      bool compressed)
 {
-    if (!handlers.message)
-        return Result::Continue;
     if (!compressed) {
-        handlers.message(data, length, opcode == 2, length);
+        listener.onMessage(data, length, opcode == 2, length);
         return Result::Continue;
     }
     if (!inflate.inflateMessage(data, length, static_cast<std::size_t>(maxMessageSize)))
         return Result::ProtocolError;
-    handlers.message(reinterpret_cast<const char*>(inflate.data()), inflate.size(), opcode == 2, length);
+    listener.onMessage(reinterpret_cast<const char*>(inflate.data()), inflate.size(), opcode == 2, length);
     return Result::Continue;
 }
 

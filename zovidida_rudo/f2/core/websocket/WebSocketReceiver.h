@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,18 +21,24 @@ public:
         ProtocolError, // a frame broke the protocol, or a message could not be delivered
     };
 
-    struct Handlers {
+    // Called on the connection thread. One virtual call per message: this is the hot path of
+    // every server push.
+    class Listener {
+    public:
         // A complete message; wireLength is what it took on the wire (compressed, all fragments).
-        std::function<void(const char* data, std::size_t length, bool binary, std::size_t wireLength)> message;
-        std::function<void(const char* data, std::size_t length)> ping;
+        virtual void onMessage(const char* data, std::size_t length, bool binary, std::size_t wireLength) = 0;
+        virtual void onPing(const char* data, std::size_t length) = 0;
         // The close frame's status code (0 when it carried none), and whether its payload was
         // well formed (no one-byte payload, a code a peer may send, a UTF-8 reason).
-        std::function<void(std::uint16_t code, bool valid)> close;
+        virtual void onClose(std::uint16_t code, bool valid) = 0;
+
+    protected:
+        ~Listener() = default;
     };
 
     static constexpr std::uint64_t kDefaultMaxMessageSize = 64ull * 1024 * 1024;
 
-    explicit WebSocketReceiver(Handlers handlers);
+    explicit WebSocketReceiver(Listener& listener);
 
     // Starts over for a new connection; compression as settled by the upgrade reply.
     void reset(int serverWindowBits = -15, bool serverNoContextTakeover = false);
@@ -52,7 +57,7 @@ private:
     Result deliver(const char* data, std::size_t length, std::uint8_t opcode, bool compressed);
     Result startPayload();
 
-    Handlers handlers;
+    Listener& listener;
     State state = State::Header;
     std::uint8_t header[2] = {0, 0};
     std::uint8_t extended[8] = {};

@@ -230,6 +230,80 @@ TEST(JsonTextTest, NulEndsTheInput)
     EXPECT_EQ(deserializeJSON("\"a\\u0000b\"", &ok).getStringReference(), std::string("a\0b", 3));
 }
 
+// NUL-terminated text (std::string, const char*) is read without bounds checks, a range with
+// them: both readers must give the same tree, the same verdict and the same message, on whole
+// documents and on every cut of them.
+TEST(JsonTextTest, TerminatedAndBoundedReadersAgree)
+{
+    const std::string documents[] = {
+        R"({"candles":[{"id":1,"open":1.0834500000000001,"close":0.30000000000000004},{"id":2,"open":1.08345}],"s":"x\"y"})",
+        R"([1e-400,-0.0,123456789012345678901234567890,18446744073709551615,-9223372036854775808,[],{},[[1]]])",
+        "0.1000000000000000055511151231257827",
+        R"("\u00e9\ud83d\ude00")",
+        " [ true , false , null , NaN , -Infinity ] ",
+    };
+    for (const std::string& document : documents) {
+        // A length of 0 means "measure it" to the bounded form, so cuts start at 1.
+        for (std::size_t cut = 1; cut <= document.size(); ++cut) {
+            const std::string text = document.substr(0, cut);
+            SCOPED_TRACE(text);
+            bool okBounded = false;
+            bool okTerminated = false;
+            bool okPointer = false;
+            std::string errorBounded;
+            std::string errorTerminated;
+            std::string errorPointer;
+            // The bounded reader sees the whole document's memory but only the cut's length.
+            const JsonValue bounded = deserializeJSON(document.data(), cut, &okBounded, &errorBounded);
+            const JsonValue terminated = deserializeJSON(text, &okTerminated, &errorTerminated);
+            const JsonValue pointer = deserializeJSON(text.c_str(), &okPointer, &errorPointer);
+            EXPECT_EQ(okTerminated, okBounded);
+            EXPECT_EQ(errorTerminated, errorBounded);
+            EXPECT_EQ(okPointer, okBounded);
+            EXPECT_EQ(errorPointer, errorBounded);
+            if (okBounded) {
+                EXPECT_EQ(compact(terminated), compact(bounded));
+                EXPECT_EQ(compact(pointer), compact(bounded));
+            }
+        }
+    }
+    // The fractions with 16 and 17 digits are read to the nearest double.
+    const JsonValue value = deserializeJSON(documents[0]);
+    EXPECT_EQ(value["candles"][0]["open"].getNumber(), std::strtod("1.0834500000000001", nullptr));
+    EXPECT_EQ(value["candles"][0]["close"].getNumber(), 0.1 + 0.2);
+    EXPECT_EQ(deserializeJSON(documents[2]).getNumber(), 0.1);
+}
+
+// Arrays start at the length the last array at their depth had; that is only a guess, and
+// the trees must not depend on it.
+TEST(JsonTextTest, ArraysOfChangingLengthsReadExactly)
+{
+    auto list = [](int length, int base) {
+        std::string text = "[";
+        for (int i = 0; i < length; ++i)
+            text += (i ? "," : "") + std::to_string(base + i);
+        return text + "]";
+    };
+    const int lengths[] = {3000, 2, 0, 70000, 5, 1, 3000};
+    for (const int length : lengths) {
+        SCOPED_TRACE(length);
+        const std::string text = R"({"a":)" + list(length, 7) + R"(,"b":[)" + list(length / 2, 1) + "," + list(3, 0) + "]}";
+        bool ok = false;
+        const JsonValue value = deserializeJSON(text, &ok);
+        ASSERT_TRUE(ok);
+        const JsonValue& a = value["a"];
+        ASSERT_EQ(a.getChildrenCount(), static_cast<std::size_t>(length));
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ(a[i].getInteger(), 7 + i);
+        ASSERT_EQ(value["b"].getChildrenCount(), 2u);
+        EXPECT_EQ(value["b"][0].getChildrenCount(), static_cast<std::size_t>(length / 2));
+        EXPECT_EQ(value["b"][1].getChildrenCount(), 3u);
+        EXPECT_EQ(compact(value), text);
+        // No more room kept than the elements need, whatever the previous guess was.
+        EXPECT_LE(a.getArray().capacity(), 2 * a.getArray().size() + 4);
+    }
+}
+
 TEST(JsonTextTest, RepeatedKeysKeepFirstPositionAndLastValue)
 {
     bool ok = false;

@@ -127,7 +127,8 @@ void BigDecimal::optimize()
         exponent_ += impl::stripSmall(small_, -std::int64_t(exponent_));
         return;
     }
-    Mantissa m(*big_);
+    // The mantissa is replaced anyway: moved out, not copied.
+    Mantissa m(std::move(big_));
     exponent_ += static_cast<std::int32_t>(m.stripTrailingZeros(std::uint64_t(-std::int64_t(exponent_))));
     setMantissa(std::move(m));
 }
@@ -156,6 +157,15 @@ int BigDecimal::compareGeneral(const BigDecimal& other) const
             return b > 0 ? 0 : 2;
         }
         return ordering((a > b) - (a < b));
+    }
+
+    // Mantissas of a few words are brought to one exponent and compared on the stack.
+    impl::WideMantissa wideA;
+    impl::WideMantissa wideB;
+    if (wideA.load(small_, big_.get()) && wideB.load(other.small_, other.big_.get())) {
+        const std::int64_t shift = std::int64_t(exponent_) - other.exponent_;
+        if (shift >= 0 ? wideA.scalePow10(std::uint64_t(shift)) : wideB.scalePow10(std::uint64_t(-shift)))
+            return ordering(wideA.compare(wideB));
     }
 
     Mantissa a = mantissa();
@@ -209,6 +219,27 @@ BigDecimal& BigDecimal::addSigned(const BigDecimal& other, bool subtract)
         }
     }
 
+    // Mantissas of a few words add on the stack; only longer ones take the library's way.
+    impl::WideMantissa wideA;
+    impl::WideMantissa wideB;
+    if (wideA.load(small_, big_.get()) && wideB.load(other.small_, other.big_.get())) {
+        if (subtract)
+            wideB.negate();
+        if (wideA.scalePow10(std::uint64_t(std::int64_t(exponent_) - exponent))
+            && wideB.scalePow10(std::uint64_t(std::int64_t(other.exponent_) - exponent)) && wideA.add(wideB)) {
+            // Zeros are stripped on the words while they are too long to be held inline;
+            // optimize() finishes on what is left.
+            std::int32_t stripped = exponent;
+            if (exponent < 0)
+                stripped += static_cast<std::int32_t>(wideA.stripTrailingZeros(std::uint64_t(-std::int64_t(exponent))));
+            wideA.store(small_, big_);
+            exponent_ = stripped;
+            if (!big_)
+                optimize();
+            return *this;
+        }
+    }
+
     Mantissa a = mantissa();
     Mantissa b = other.mantissa();
     if (subtract)
@@ -244,9 +275,25 @@ BigDecimal& BigDecimal::multiplyGeneral(const BigDecimal& other)
         && product != -kInt128Max - 1) {
         small_ = product;
     } else {
-        Mantissa m = mantissa();
-        m.mul(other.mantissa());
-        setMantissa(std::move(m));
+        impl::WideMantissa a;
+        impl::WideMantissa b;
+        impl::WideMantissa wide;
+        if (a.load(small_, big_.get()) && b.load(other.small_, other.big_.get()) && wide.multiply(a, b)) {
+            if (exponent < 0 && exponent >= -kMaxExponent) {
+                // As in addSigned: stripped on the words, finished by optimize() if inline.
+                const std::int64_t stripped = exponent + std::int64_t(wide.stripTrailingZeros(std::uint64_t(-exponent)));
+                wide.store(small_, big_);
+                exponent_ = static_cast<std::int32_t>(stripped);
+                if (!big_)
+                    optimize();
+                return *this;
+            }
+            wide.store(small_, big_);
+        } else {
+            Mantissa m = mantissa();
+            m.mul(other.mantissa());
+            setMantissa(std::move(m));
+        }
     }
     if (setExponent(exponent))
         optimize();

@@ -98,6 +98,10 @@ public:
     // 0 less, 1 equal, 2 greater, 3 unordered (a NaN on either side).
     int compareTo(const BigDecimal& other) const
     {
+        // Prices of one instrument share a scale: then the inline mantissas order the values.
+        // Specials share the marker exponent but not this path.
+        if (exponent_ == other.exponent_ && !isSpecial() && !big_ && !other.big_)
+            return (small_ > other.small_) - (small_ < other.small_) + 1;
         const std::int64_t shift = std::int64_t(exponent_) - other.exponent_;
         if (!alignable(other, shift))
             return compareGeneral(other);
@@ -109,11 +113,18 @@ public:
         const auto theirs = std::int64_t(other.small_);
         const std::int64_t toScale = mine ^ ((mine ^ theirs) & swap);
         const std::int64_t plain = theirs ^ ((mine ^ theirs) & swap);
-        // Below 2^63 × 10^18 < 2^123 in magnitude, so the difference cannot overflow either.
-        const impl::Int128 difference
-            = impl::Int128(toScale) * impl::kPow10Int64[(shift ^ swap) - swap] - plain;
-        const auto high = std::int64_t(difference >> 64);
-        const int order = int(high >> 63) | int(difference != 0);
+        const std::int64_t power = impl::kPow10Int64[(shift ^ swap) - swap];
+        int order;
+        std::int64_t scaled;
+        if (!__builtin_mul_overflow(toScale, power, &scaled)) {
+            // Most scaled prices still fit 64 bits.
+            order = (scaled > plain) - (scaled < plain);
+        } else {
+            // Below 2^63 × 10^18 < 2^123 in magnitude, so the difference cannot overflow either.
+            const impl::Int128 difference = impl::Int128(toScale) * power - plain;
+            const auto high = std::int64_t(difference >> 64);
+            order = int(high >> 63) | int(difference != 0);
+        }
         return (order ^ int(swap)) - int(swap) + 1;
     }
     // Maps a comparison result -1, 0, 1 to 0, 1, 2; anything else to 3.

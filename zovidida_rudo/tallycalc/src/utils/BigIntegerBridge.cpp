@@ -95,6 +95,12 @@ namespace bigint {
         target = BigInteger(magnitude, sign < 0 ? BigInteger::negative : BigInteger::positive);
     }
 
+    BigInteger* createFromBlocks(const unsigned long* blocks, unsigned count, int sign)
+    {
+        const BigUnsigned magnitude(blocks, count);
+        return new BigInteger(magnitude, sign < 0 ? BigInteger::negative : BigInteger::positive);
+    }
+
     int sign(const BigInteger& value)
     {
         return value.getSign();

@@ -23,6 +23,8 @@ namespace bigint {
     // sign × (high × 2^64 + low).
     BigInteger* createFromHalves(unsigned long low, unsigned long high, int sign);
     void assignHalves(BigInteger& target, unsigned long low, unsigned long high, int sign);
+    // sign × the magnitude in `count` 64-bit blocks, least significant first.
+    BigInteger* createFromBlocks(const unsigned long* blocks, unsigned count, int sign);
 
     // -1, 0 or 1.
     int sign(const BigInteger& value);

@@ -140,4 +140,48 @@ private:
 // The inline value as a big integer.
 BigPtr makeBig(Int128 v);
 
+// A mantissa of up to kWords 64-bit words and a sign, on the stack: the working form for
+// adding and multiplying mantissas a little past 127 bits (amounts with 18 decimals reach
+// them), with no allocation until the result is stored and no bit-by-bit library arithmetic.
+// Each operation returns false when its result would not fit, and the caller then takes the
+// library's way.
+class WideMantissa {
+public:
+    static constexpr unsigned kWords = 8;
+
+    // From the inline value, or the big one when given; false when that is too long.
+    bool load(Int128 small, const BigInteger* big);
+    // × 10^k.
+    bool scalePow10(std::uint64_t k);
+    // += other, signs included.
+    bool add(const WideMantissa& other);
+    // this = a × b.
+    bool multiply(const WideMantissa& a, const WideMantissa& b);
+    void negate() { negative_ = !negative_ && count_ > 0; }
+    // -1, 0 or 1 as this is below, equal to or above other, signs included.
+    int compare(const WideMantissa& other) const
+    {
+        if (negative_ != other.negative_)
+            return negative_ ? -1 : 1;
+        const int magnitude = compareMagnitude(other);
+        return negative_ ? -magnitude : magnitude;
+    }
+    // Removes up to `limit` trailing decimal zeros while the value is too long to be held
+    // inline; returns how many.
+    std::uint64_t stripTrailingZeros(std::uint64_t limit);
+    // As a mantissa in normal form: inline when it fits (big then empty), else a big integer
+    // (small then 0).
+    void store(Int128& small, BigPtr& big) const;
+
+private:
+    bool addMagnitude(const WideMantissa& other);
+    void subtractMagnitude(const WideMantissa& smaller);
+    int compareMagnitude(const WideMantissa& other) const;
+    void trim();
+
+    std::uint64_t words_[kWords];
+    unsigned count_ = 0; // without leading zero words
+    bool negative_ = false;
+};
+
 } // namespace tallyx::impl

@@ -226,13 +226,15 @@ void expectForm(const BigDecimal& got, const mpq_class& exact, long exponent)
     EXPECT_EQ(got.getExponent(), exponent);
 }
 
-// Mantissas where the fast paths hand over to wider arithmetic: the 64-bit limits, 10^18 and
-// 10^19, 2^64 and the 127-bit limit of the inline form, with trailing zeros to strip.
+// Mantissas where the fast paths hand over to wider arithmetic: the 64-bit limits (also once
+// scaled by ten), 10^18 and 10^19, 2^64 and the 127-bit limit of the inline form, with
+// trailing zeros to strip.
 TEST(BigDecimalGmp, FastPathBoundariesGiveExactNormalResults)
 {
     const char* const mantissas[] = { "0", "1", "7", "10", "999999999999999999", "1000000000000000000",
         "9999999999999999999", "10000000000000000000", "9223372036854775806", "9223372036854775807",
-        "9223372036854775808", "9223372036854775810", "18446744073709551615", "18446744073709551616",
+        "9223372036854775808", "9223372036854775810", "922337203685477580", "922337203685477581",
+        "18446744073709551615", "18446744073709551616",
         "18446744073709551620", "170141183460469231731687303715884105727",
         "170141183460469231731687303715884105728", "100000000000000000000000000000000000000" };
     const int exponents[] = { 0, 2, -1, -2, -17, -18, -19, -20, -37 };
@@ -269,6 +271,63 @@ TEST(BigDecimalGmp, FastPathBoundariesGiveExactNormalResults)
         self *= self;
         expectForm(self, mpq_class(4 * exact[i] * exact[i]), 2L * values[i].getExponent());
     }
+}
+
+// Mantissas past 127 bits with runs of trailing zeros around the nineteen-digit steps of the
+// stripping, under exponents that let it strip all, some or none of them; and products of two
+// inline mantissas that leave 127 bits.
+TEST(BigDecimalGmp, LongMantissasLoseExactlyTheirTrailingZeros)
+{
+    const char* const heads[] = { "1", "7", "25", "123456789012345678901234567890123456789",
+        "99999999999999999999999999999999999999999", "18446744073709551616", "170141183460469231731687303715884105728" };
+    const int zeros[] = { 0, 1, 2, 18, 19, 20, 37, 38, 39, 40, 57, 80 };
+    const char* const factors[] = { "1", "1e-3", "-25e-2", "4e-1", "1000000000000000000000e-40" };
+    for (const char* head : heads) {
+        for (const int z : zeros) {
+            for (const int exponent : { 3, -1, -z, -z - 5, -120 }) {
+                const std::string text = head + std::string(std::size_t(z), '0') + "e" + std::to_string(exponent);
+                const BigDecimal x(text.c_str());
+                const mpq_class exact = exactValue(x);
+                for (const char* factor : factors) {
+                    const BigDecimal y(factor);
+                    SCOPED_TRACE(text + " times " + factor);
+                    const BigDecimal product = x * y;
+                    const mpq_class expected = exact * exactValue(y);
+                    expectForm(product, expected, long(x.getExponent()) + y.getExponent());
+                    EXPECT_EQ(exactValue(BigDecimal(product.toString())), expected);
+                }
+            }
+        }
+    }
+
+    const char* const inlineFactors[] = { "9223372036854775808", "18446744073709551616", "-170141183460469231731687303715884105727",
+        "99999999999999999999999999999999999999", "1000000000000000000000000000000", "12345678901234567890123450000" };
+    for (const char* a : inlineFactors) {
+        for (const char* b : inlineFactors) {
+            for (const int exponent : { 0, -10, -40 }) {
+                const BigDecimal x((std::string(a) + "e" + std::to_string(exponent)).c_str());
+                const BigDecimal y(b);
+                SCOPED_TRACE(x.toString() + " times " + y.toString());
+                expectForm(x * y, mpq_class(exactValue(x) * exactValue(y)), long(x.getExponent()) + y.getExponent());
+            }
+        }
+    }
+    // Sums and products longer than the eight words worked on the stack take the library's
+    // way, with the same results.
+    const BigDecimal longest((std::string(100, '7') + "e-50").c_str());
+    const BigDecimal other((std::string(90, '3') + "1e-3").c_str());
+    for (const BigDecimal* y : { &other, &longest }) {
+        SCOPED_TRACE(y->toString());
+        expectForm(longest * *y, mpq_class(exactValue(longest) * exactValue(*y)), long(longest.getExponent()) + y->getExponent());
+        expectForm(longest + *y, mpq_class(exactValue(longest) + exactValue(*y)), std::min(longest.getExponent(), y->getExponent()));
+        expectForm(longest - *y, mpq_class(exactValue(longest) - exactValue(*y)), std::min(longest.getExponent(), y->getExponent()));
+    }
+    const BigDecimal tiny("1e-300");
+    expectForm(longest + tiny, mpq_class(exactValue(longest) + exactValue(tiny)), -300);
+
+    // 2^63 × 2^64 is 2^127, one past the inline range.
+    EXPECT_EQ((BigDecimal("9223372036854775808") * BigDecimal("18446744073709551616")).toString(),
+        "170141183460469231731687303715884105728");
 }
 
 } // namespace
