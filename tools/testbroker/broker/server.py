@@ -63,6 +63,8 @@ class Conn:
         self.held = []
         self.last_tick = None
         self.closed = False
+        self.closing = False
+        self.close_done = asyncio.Event()
 
 
 # Commands the broker answers: wire name -> (answer name, handler method name).
@@ -337,6 +339,9 @@ class Broker:
                 elif m.type == WSMsgType.ERROR:
                     break
         finally:
+            # A close started elsewhere must finish first, or the response would end with 1000.
+            if conn.closing:
+                await conn.close_done.wait()
             conn.closed = True
             self.conns.pop(conn.id, None)
             log("ws closed conn=%d code=%s" % (conn.id, ws.close_code))
@@ -800,10 +805,13 @@ class Broker:
 
     async def close_conn(self, c, code):
         c.closed = True
+        c.closing = True
         try:
             await c.ws.close(code=code, message=b"broker close")
         except (ConnectionError, RuntimeError):
             pass
+        finally:
+            c.close_done.set()
 
     def tcp_reset(self, c):
         c.closed = True
@@ -1153,8 +1161,11 @@ class Broker:
         now = self.clock.now()
         if self.asset(aid) is None:
             return web.json_response({"error": "unknown asset"}, status=404)
-        return web.json_response(self.model.series(aid, int(q.get("from", now - 60000)),
-                                                   int(q.get("to", now)), now))
+        frm = int(q.get("from", now - 60000))
+        to = int(q.get("to", now))
+        # "ahead=1" lets a test look past the clock: the series is a pure function of time.
+        horizon = to if q.get("ahead") == "1" else now
+        return web.json_response(self.model.series(aid, frm, to, horizon))
 
     def control_app(self):
         app = web.Application()

@@ -122,6 +122,7 @@ class Client:
         self.session = session
         self.ws = ws
         self.frames = []
+        self.close_code = None
         self.next_id = 1
         self.cond = asyncio.Condition()
         self.reader = asyncio.get_running_loop().create_task(self._read())
@@ -133,7 +134,13 @@ class Client:
         return cls(session, ws)
 
     async def _read(self):
-        async for m in self.ws:
+        while True:
+            m = await self.ws.receive()
+            if m.type in (aiohttp.WSMsgType.CLOSE, aiohttp.WSMsgType.CLOSING, aiohttp.WSMsgType.CLOSED,
+                          aiohttp.WSMsgType.ERROR):
+                if m.type == aiohttp.WSMsgType.CLOSE:
+                    self.close_code = m.data
+                break
             async with self.cond:
                 if m.type == aiohttp.WSMsgType.TEXT:
                     try:
@@ -220,3 +227,9 @@ async def signed_in(broker, send_results=True):
     if send_results:
         await c.send("setOptions", {"sendResults": True})
     return c, ssid
+
+
+class AsyncCase(__import__("unittest").IsolatedAsyncioTestCase):
+    async def asyncSetUp(self):
+        # The control calls block briefly; that is expected here, not a slow-callback bug.
+        asyncio.get_running_loop().slow_callback_duration = 10

@@ -3,10 +3,10 @@ import unittest
 
 import aiohttp
 
-from .support import Broker, Client, login, signed_in
+from .support import Broker, Client, login, signed_in, AsyncCase
 
 
-class SignInTest(unittest.IsolatedAsyncioTestCase):
+class SignInTest(AsyncCase):
     @classmethod
     def setUpClass(cls):
         cls.broker = Broker()
