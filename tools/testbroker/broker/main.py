@@ -8,6 +8,7 @@ import sys
 
 from aiohttp import web
 
+from . import server
 from .server import LOOPBACK, Broker, log
 
 
@@ -48,8 +49,8 @@ async def run(args):
 
     def finish(code, why):
         if not done.done():
-            log(why)
             done.set_result(code)
+            log(why)
 
     for sig in (signal.SIGTERM, signal.SIGINT):
         loop.add_signal_handler(sig, finish, 0, "stopping on signal")
@@ -65,8 +66,9 @@ async def run(args):
 
     try:
         loop.add_reader(sys.stdin.fileno(), stdin_ready)
-    except (OSError, ValueError, PermissionError):
-        pass  # stdin that cannot be watched (a regular file): the time limit still ends the run
+    except (OSError, ValueError) as e:
+        # stdin that cannot be watched (a regular file, /dev/null): the time limit still ends the run
+        log("standard input not watched: %s" % type(e).__name__)
     loop.call_later(args.max_seconds, finish, 3, "time limit of %g s reached" % args.max_seconds)
     ticker = loop.create_task(broker.ticker())
 
@@ -87,4 +89,6 @@ async def run(args):
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     code = asyncio.run(run(args))
+    if not server.stderr_usable():
+        os._exit(code)  # a closed stderr would turn the exit code into 120 at interpreter shutdown
     sys.exit(code)

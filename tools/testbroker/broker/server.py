@@ -30,8 +30,22 @@ ERROR_TEXTS = {
 }
 
 
+_stderr_ok = True
+
+
+def stderr_usable():
+    return _stderr_ok
+
+
 def log(text):
-    print(text, file=sys.stderr, flush=True)
+    # A parent that died closes the read end; the broker must still shut down, not fail on it.
+    global _stderr_ok
+    if not _stderr_ok:
+        return
+    try:
+        print(text, file=sys.stderr, flush=True)
+    except (OSError, ValueError):
+        _stderr_ok = False
 
 
 class Clock:
@@ -326,6 +340,7 @@ class Broker:
         conn = Conn(self.next_conn, ws, request)
         self.next_conn += 1
         self.conns[conn.id] = conn
+        self.record({"dir": "note", "name": "ws-open", "conn": conn.id, "deflate": bool(ws.compress)})
         log("ws open conn=%d" % conn.id)
         await self.push(conn, "front", self.sc.get("front", "front-loopback"),
                         extra={"session_id": conn.session_id})
@@ -812,6 +827,7 @@ class Broker:
             pass
         finally:
             c.close_done.set()
+        self.record({"dir": "note", "name": "ws-close", "conn": c.id, "code_sent": code})
 
     def tcp_reset(self, c):
         c.closed = True

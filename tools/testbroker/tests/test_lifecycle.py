@@ -63,6 +63,16 @@ class LifecycleTest(AsyncCase):
         p.stdout.close()
         p.stderr.close()
 
+    def test_parent_gone_with_its_pipes(self):
+        # A killed parent closes both ends it held: the broker must not stall writing its log.
+        p = self.start()
+        self.assertTrue(p.stdout.readline().startswith(b"READY"))
+        p.stderr.close()
+        p.stdin.close()
+        p.wait(timeout=5)
+        self.assertEqual(p.returncode, 0)
+        p.stdout.close()
+
     def test_sigterm_flushes_a_private_trace(self):
         b = Broker()
         try:

@@ -122,14 +122,18 @@ class TradingTest(AsyncCase):
                     total = amount - 200
                     for direction, oid in ids.items():
                         closed = await client.wait_for(lambda x: x["name"] == "position-changed"
-                                                       and x["msg"]["external_id"] == oid, start=n)
+                                                       and x["msg"]["external_id"] == oid
+                                                       and x["msg"]["status"] == "closed", start=n)
                         result, credit = expected[(direction, move)]
                         self.assertEqual(closed["msg"]["version"], 2)
                         self.assertEqual(closed["msg"]["status"], "closed")
                         self.assertEqual(closed["msg"]["raw_event"]["result"], result, direction)
                         self.assertEqual(closed["msg"]["close_profit"], credit)
                         total += credit
-                    bals = [x for x in client.frames[n:] if x["name"] == "balance-changed"]
+                    await client.wait_for(lambda x: x["name"] == "balance-changed"
+                                          and x["msg"]["current_balance"]["index"] == index + 4)
+                    bals = [x for x in client.frames if x["name"] == "balance-changed"
+                            and x["msg"]["current_balance"]["index"] > index + 2]
                     self.assertEqual([b["msg"]["current_balance"]["index"] for b in bals], [index + 3, index + 4])
                     self.assertEqual(bals[-1]["msg"]["current_balance"]["amount"], total)
         finally:

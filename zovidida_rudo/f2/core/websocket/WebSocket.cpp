@@ -1,6 +1,7 @@
 #include "f2/core/websocket/WebSocket.h"
 
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
@@ -225,7 +226,24 @@ bool WebSocket::Impl::rawSend(const char* data, std::size_t length)
     return true;
 }
 
-WebSocket::WebSocket() : d(std::make_shared<Impl>()) {}
+namespace {
+std::mutex g_defaultCaBundleMutex;
+std::string g_defaultCaBundle;
+} // namespace
+
+void WebSocket::setDefaultCaBundle(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_defaultCaBundleMutex);
+    g_defaultCaBundle = path;
+}
+
+std::string WebSocket::defaultCaBundle()
+{
+    std::lock_guard<std::mutex> lock(g_defaultCaBundleMutex);
+    return g_defaultCaBundle.empty() ? std::string(websocket::WebSocketTransport::kSystemCaBundle) : g_defaultCaBundle;
+}
+
+WebSocket::WebSocket() : d(std::make_shared<Impl>()) { d->caBundle = defaultCaBundle(); }
 
 WebSocket::~WebSocket()
 {
