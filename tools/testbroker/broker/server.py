@@ -584,10 +584,13 @@ class Broker:
         a = self.asset(body.get("id", -1))
         if a is None:
             return (4001, {"message": "unknown asset"}, None)
-        return {"id": a["id"], "name": a["name"], "active_group_id": a.get("group_id", 1),
+        ticker = a["ticker"]
+        return {"id": a["id"], "name": a["name"].split(".", 1)[-1],
                 "group_name": self.sc.get("groups", {}).get(str(a.get("group_id", 1)), ""),
-                "ticker": a["ticker"], "precision": a.get("precision", 6), "regulation_mode": 0,
-                "is_enabled": not a.get("suspended", False)}
+                "active_group_id": a.get("group_id", 1), "regulation_mode": 0,
+                "pip_scale": a.get("pip_scale", a.get("precision", 6) - 1), "image": a.get("image", ""),
+                "currency_left_side": ticker[:3], "currency_right_side": ticker[3:6],
+                "type": a.get("active_type", "forex")}
 
     def cmd_top_assets(self, conn, body, msg):
         return {"instrument_type": body.get("instrument_type", "turbo-option"),
