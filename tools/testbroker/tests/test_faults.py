@@ -158,3 +158,83 @@ class ServerDropTest(AsyncCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class InjectedEventsTest(AsyncCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.broker = Broker()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.broker.stop()
+
+    async def test_feature_record_and_tcp_reset(self):
+        c, _ = await signed_in(self.broker)
+        try:
+            rec = {"id": 9, "name": "top-assets-v2", "category": "platform-4", "version": 2,
+                   "status": "enabled", "params": {}}
+            self.broker.inject({"action": "feature", "feature": rec})
+            pushed = await c.wait_for(lambda f: f["name"] == "feature-updated")
+            self.assertEqual(pushed["msg"], rec)
+            rid = await c.command("get-features", {"category": "platform-4"}, "2.0")
+            features = (await c.reply(rid))["msg"]["features"]
+            self.assertIn(rec, features)
+
+            self.broker.inject({"action": "tcp_reset"})
+            await asyncio.wait_for(c.reader, 5)
+            self.assertIsNone(c.close_code, "a reset is not a clean close")
+        finally:
+            await c.close()
+
+
+class ScenarioFilesTest(AsyncCase):
+    async def test_outcomes_by_file(self):
+        for name, check in [("login-failure.json", "login"), ("auth-refused.json", "auth")]:
+            with self.subTest(name):
+                broker = Broker(scenario=name)
+                try:
+                    if check == "login":
+                        ssid, resp = await login(broker)
+                        self.assertIsNone(ssid)
+                        async with aiohttp.ClientSession() as s:
+                            async with s.post(broker.http + "/auth/api/v2/login",
+                                              json={"identifier": "x", "password": "y"}) as r:
+                                self.assertEqual((await r.json())["code"], "invalid_credentials")
+                    else:
+                        ssid, _ = await login(broker)
+                        c = await Client.open(broker.ws_url)
+                        await c.send("authenticate", {"ssid": ssid, "protocol": 3, "session_id": "",
+                                                      "client_session_id": ""})
+                        auth = await c.wait_for(lambda f: f["name"] == "authenticated")
+                        self.assertEqual((auth["msg"], auth["reason"]["code"]), (False, "country_not_allowed"))
+                        await c.close()
+                finally:
+                    broker.stop()
+
+    async def test_slow_scenario_delays_answers_not_time_sync(self):
+        broker = Broker(scenario="slow.json")
+        loop = asyncio.get_running_loop()
+        try:
+            async def http():
+                started = loop.time()
+                async with aiohttp.ClientSession() as s:
+                    async with s.get(broker.http + "/gateway/api/v1/versions/kestrel.macgl") as r:
+                        self.assertEqual(await r.json(), {"min": 1})
+                return loop.time() - started
+
+            async def socket():
+                c = await Client.open(broker.ws_url)
+                try:
+                    await c.wait_for(lambda f: f["name"] == "timeSync", timeout=1.0)
+                    started = loop.time()
+                    rid = await c.command("get-currencies-list", {}, "5.0")
+                    await c.reply(rid, timeout=5)
+                    return loop.time() - started
+                finally:
+                    await c.close()
+            http_s, socket_s = await asyncio.gather(http(), socket())
+            self.assertGreaterEqual(http_s, 1.9)
+            self.assertGreaterEqual(socket_s, 1.4)
+        finally:
+            broker.stop()

@@ -27,11 +27,16 @@ def open_body(**kw):
 
 
 class TradingTest(AsyncCase):
-    def setUp(self):
-        self.broker = Broker(inline=trading_scenario())
+    @classmethod
+    def setUpClass(cls):
+        cls.broker = Broker(inline=trading_scenario())
 
-    def tearDown(self):
-        self.broker.stop()
+    @classmethod
+    def tearDownClass(cls):
+        cls.broker.stop()
+
+    def setUp(self):
+        self.assertEqual(self.broker.control("POST", "/reset")[0], 200)
 
     async def buy(self, client, **kw):
         rid = await client.command("binary-options.open-option", open_body(**kw), "1.0")
