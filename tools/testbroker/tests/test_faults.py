@@ -40,9 +40,9 @@ class FaultRulesTest(AsyncCase):
                         f = await c.result(rid)
                         self.assertEqual(f["msg"], {"success": False, "reason": "fault"})
                     elif kind == "duplicate":
-                        await c.reply(rid)
-                        await asyncio.sleep(0.2)
-                        self.assertEqual(len([f for f in c.frames[n:] if f.get("name") == "profile"]), 2)
+                        first = await c.reply(rid)
+                        await c.wait_for(lambda f: f.get("request_id") == rid and f.get("name") == "profile"
+                                         and f is not first, start=n)
                     elif kind == "binary":
                         await c.wait_for(lambda f: f["name"] == "(binary)", start=n)
                     elif kind == "not_json":
@@ -83,6 +83,7 @@ class FaultRulesTest(AsyncCase):
         c, _ = await signed_in(self.broker)
         try:
             self.broker.inject({"action": "stop_timesync", "ms": 11000})
+            await asyncio.sleep(0.3)  # a time sync already on its way may still arrive
             n = len(c.frames)
             await asyncio.sleep(1.5)
             self.assertFalse([f for f in c.frames[n:] if f["name"] == "timeSync"])
