@@ -31,7 +31,7 @@ class Broker:
                 json.dump(inline, f)
             scenario = path
         self.trace_path = os.path.join(self.tmp.name, "trace.jsonl")
-        cmd = [python(), "-I", ENTRY, "--scenario", scenario, "--trace", self.trace_path,
+        cmd = [python(), "-I", "-B", ENTRY, "--scenario", scenario, "--trace", self.trace_path,
                "--max-seconds", "120"] + list(args)
         self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, env=env or {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"})

@@ -38,7 +38,7 @@ class LifecycleTest(AsyncCase):
             b.stop()
 
     def start(self, *extra):
-        return subprocess.Popen(["/usr/bin/python3", "-I", ENTRY, "--scenario", "default.json"] + list(extra),
+        return subprocess.Popen(["/usr/bin/python3", "-I", "-B", ENTRY, "--scenario", "default.json"] + list(extra),
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 env={"PATH": "/usr/bin:/bin"})
 
