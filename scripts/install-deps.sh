@@ -20,6 +20,8 @@ PACKAGES=(
   libvpx-dev libopus-dev libvorbis-dev libogg-dev
   # TLS peers: the system CA bundle, and the openssl command that makes test authorities
   ca-certificates openssl
+  # the loopback test broker (tools/testbroker): Debian's Python with aiohttp, nothing from PyPI
+  python3 python3-aiohttp
   # OpenGL back end: GL and EGL token headers, and Mesa's surfaceless EGL (llvmpipe) for the device tests
   libegl-dev libgl-dev libegl1 libgl1 libegl-mesa0 libgl1-mesa-dri
   # the client's window, events and GL context, and the X server its window tests run under

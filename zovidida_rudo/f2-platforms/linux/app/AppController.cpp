@@ -25,6 +25,7 @@
 #include "f2-platforms/linux/services/LinuxServices.h"
 #ifdef KESTREL_AUTOMATION
 #include "automation/Automator.h"
+#include "automation/TrustedCaFile.h"
 #endif
 #include "utils/updater/UpdateManager.h"
 #include "f2/core/MVRenderer.h"
@@ -152,6 +153,12 @@ void AppController::initParams(int argc, char** argv)
     params.get("rect", m_rectFromCommandLine);
 #ifdef KESTREL_AUTOMATION
     automation::readHostSettings(params);
+    automation::applyCaFileSetting(params);
+#else
+    std::string caFile;
+    params.get("ca-file", caFile);
+    if (!caFile.empty())
+        GetLogger()->warn("\"ca-file\" is honoured only in test builds; ignored");
 #endif
     m_quitAfterFrames = switchValue(params, "quit-after-frames", "KESTREL_QUIT_AFTER_FRAMES");
     params.get("screenshot", m_screenshotPath);

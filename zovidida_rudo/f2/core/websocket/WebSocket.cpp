@@ -250,6 +250,9 @@ WebSocket::CookieProvider& defaultCookieProvider()
     return provider;
 }
 
+std::mutex g_defaultCaBundleMutex;
+std::string g_defaultCaBundle;
+
 } // namespace
 
 void WebSocket::SetDefaultCookieProvider(CookieProvider provider)
@@ -258,8 +261,21 @@ void WebSocket::SetDefaultCookieProvider(CookieProvider provider)
     defaultCookieProvider() = std::move(provider);
 }
 
+void WebSocket::setDefaultCaBundle(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_defaultCaBundleMutex);
+    g_defaultCaBundle = path;
+}
+
+std::string WebSocket::defaultCaBundle()
+{
+    std::lock_guard<std::mutex> lock(g_defaultCaBundleMutex);
+    return g_defaultCaBundle.empty() ? std::string(websocket::WebSocketTransport::kSystemCaBundle) : g_defaultCaBundle;
+}
+
 WebSocket::WebSocket() : d(std::make_shared<Impl>())
 {
+    d->caBundle = defaultCaBundle();
     std::lock_guard<std::mutex> lock(defaultCookieMutex());
     d->cookieProvider = defaultCookieProvider();
 }

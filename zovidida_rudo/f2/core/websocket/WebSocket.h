@@ -82,6 +82,9 @@ public:
     void setGlobalStatsLoggingEnabled(bool enabled);
     // PEM bundle of the authorities that wss servers are checked against.
     void setCaBundle(const std::string& path);
+    // The bundle every WebSocket made afterwards starts with; empty restores the system's.
+    static void setDefaultCaBundle(const std::string& path);
+    static std::string defaultCaBundle();
     // Received frames and messages (after reassembly and inflating) above this size end the
     // connection as a protocol error.
     void setMaxMessageSize(std::uint64_t bytes);
