@@ -58,13 +58,16 @@ grep -q "^// Desktop confguration$" "$work/data/Kestrel/desktop.cfg" || fail "no
 
 # SIGTERM (and SIGINT) end the client through the same orderly shutdown, with exit code 0.
 for sig in TERM INT; do
-  rm -f "$work/data/Kestrel/desktop.cfg"
+  rm -f "$work/data/Kestrel/desktop.cfg" "$work/client.pid" "$work/run/com.kestrel.message.port"
   TMPDIR="$work/" HOME="$work" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/run" \
-    xvfb-run -a -s "-screen 0 1440x900x24" "$client" >"$work/out.txt" 2>&1 &
+    timeout 120 xvfb-run -a -s "-screen 0 1440x900x24" \
+    sh -c 'echo $$ >"$0/client.pid"; exec "$1"' "$work" "$client" >"$work/out.txt" 2>&1 &
   runner=$!
   pid=""
+  # The pid comes from the client's own start, never from a name search: other tests run the
+  # same program at the same time.
   for _ in $(seq 200); do
-    [ -S "$work/run/com.kestrel.message.port" ] && pid="$(pgrep -n -f "^$client" || true)"
+    [ -S "$work/run/com.kestrel.message.port" ] && [ -s "$work/client.pid" ] && pid="$(cat "$work/client.pid")"
     [ -n "$pid" ] && break
     sleep 0.05
   done
