@@ -1,0 +1,314 @@
+#include "services/analytics/AnalyticsService.h"
+
+#include <sys/utsname.h>
+
+#include "f2-platforms/linux/crash/ISentry.h"
+#include "f2/core/AppCoreCommon.h"
+#include "f2/core/http/curl/CurlRequestManager.h"
+#include "f2/core/messaging/MVMessageQueueClient.h"
+#include "f2/core/messaging/MVMessageQueueImpl.h"
+#include "f2/json/JsonSerialization.h"
+#include "mv/utils/SecretKeys.h"
+#include "mv/utils/log/Logger.h"
+#include "mv/utils/unicode/Uuid.h"
+#include "services/analytics/AnalyticEvents.h"
+
+namespace F2::services {
+
+namespace {
+
+// The outcome of one batch post, carried back to the frame thread.
+F2_DECLARE_EVENT(EventAnalyticsPosted, std::uint64_t, bool);
+
+using json::JsonValue;
+
+constexpr std::chrono::seconds FirstBackoff{30};
+constexpr std::chrono::seconds LongestBackoff{300};
+
+std::shared_ptr<MVMessageQueueImpl> coreQueue()
+{
+    AppCoreCommon* core = AppCoreCommon::instance();
+    return core ? core->getMessageQueueShared() : nullptr;
+}
+
+JsonValue withoutSecrets(const JsonValue& parameters)
+{
+    JsonValue kept = JsonValue::Object();
+    if (!parameters.isObject())
+        return kept;
+    for (const auto& [name, value] : parameters.getObject()) {
+        if (!isSecretKey(name))
+            kept.setObjectMember(name, value);
+    }
+    return kept;
+}
+
+} // namespace
+
+AnalyticsService::AnalyticsService() = default;
+AnalyticsService::~AnalyticsService() = default;
+
+const std::vector<ServiceContract>& AnalyticsService::getContracts() const
+{
+    static const std::vector<ServiceContract> contracts{ServiceContract::GetContract<IAnalyticsService>()};
+    return contracts;
+}
+
+void* AnalyticsService::getContractPointer(const ServiceContract& contract)
+{
+    return contract == ServiceContract::GetContract<IAnalyticsService>() ? static_cast<IAnalyticsService*>(this) : nullptr;
+}
+
+bool AnalyticsService::start(ServiceManager*)
+{
+    if (!m_queue)
+        m_queue = coreQueue();
+    if (!m_queue) {
+        GetLogger()->error("AnalyticsService: no message queue to start with");
+        return false;
+    }
+    m_client = std::make_unique<MVMessageQueueClient>(m_queue, "AnalyticsService");
+    m_client->subscribe<EventAnalytics>([this](const ZrAnalyticEvent& record) { append(record); });
+    m_client->subscribe<EventNetworkAnalytic>([this](const ZrAnalyticEvent& record) { append(record); });
+    m_client->subscribe<EventAnalyticsUnique>([this](const ZrAnalyticEvent& record) { append(record, true); });
+    m_client->subscribe<EventAnalyticsFlush>([this](const ZrAnalyticEvent& record) {
+        append(record);
+        post();
+    });
+    m_client->handle<CommandAnalytics>([this](const ZrAnalyticEvent& record) {
+        append(record);
+        post();
+    });
+    m_client->subscribe<EventAnalyticsPosted>(
+        [this](std::uint64_t serial, bool delivered) { finished(serial, delivered); });
+    return true;
+}
+
+void AnalyticsService::stop()
+{
+    m_client.reset();
+}
+
+std::chrono::steady_clock::time_point AnalyticsService::now() const
+{
+    return m_clock ? m_clock() : std::chrono::steady_clock::now();
+}
+
+bool AnalyticsService::isPostableUrl(const std::string& url)
+{
+    auto hostOf = [&](std::size_t schemeLength) {
+        const std::size_t end = url.find_first_of("/?#", schemeLength);
+        std::string authority = url.substr(schemeLength, end == std::string::npos ? std::string::npos : end - schemeLength);
+        if (authority.find('@') != std::string::npos)
+            return std::string();
+        if (!authority.empty() && authority.front() == '[')
+            return authority.substr(0, authority.find(']') + 1);
+        return authority.substr(0, authority.find(':'));
+    };
+    if (url.rfind("https://", 0) == 0)
+        return !hostOf(8).empty();
+    if (url.rfind("http://", 0) == 0) {
+        const std::string host = hostOf(7);
+        return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+    }
+    return false;
+}
+
+void AnalyticsService::sendTechLog(const ZrAnalyticEvent& record)
+{
+    if (!m_sentry)
+        return;
+    JsonValue extra = withoutSecrets(record.toJson()["parameters"]);
+    m_sentry->sendEvent(record.getName(), "info", m_appVersion, json::serializeJSONString(extra, false));
+}
+
+void AnalyticsService::append(const ZrAnalyticEvent& record, bool unique)
+{
+    if (record.getName().empty())
+        return;
+    if (record.isTechLog()) {
+        // Technical logs go to the crash layer, never to the events endpoint.
+        sendTechLog(record);
+        return;
+    }
+    if (unique) {
+        for (const Pending& pending : m_pending)
+            if (pending.unique && pending.record.getName() == record.getName())
+                return;
+    }
+    m_pending.push_back(Pending{record, Uuid::generate().toString(), unique});
+    if (m_pending.size() > MaxPending) {
+        m_pending.pop_front();
+        if (!m_droppingReported) {
+            m_droppingReported = true;
+            GetLogger()->warn("Analytics queue full; dropping the oldest records");
+        }
+    }
+}
+
+JsonValue AnalyticsService::batchElement(const ZrAnalyticEvent& record, const std::string& uuid,
+                                         std::uint32_t batchId) const
+{
+    JsonValue element = record.toJson();
+    element.setObjectMember("parameters", withoutSecrets(element["parameters"]));
+    element.setObjectMember("uuid", JsonValue(uuid));
+    element.setObjectMember("user_id", JsonValue(static_cast<long long>(m_userId)));
+    element.setObjectMember("group_id", JsonValue(static_cast<long long>(m_groupId)));
+    element.setObjectMember("device_id", JsonValue(m_deviceId));
+    element.setObjectMember("platform_id", JsonValue(static_cast<long long>(PlatformId)));
+    element.setObjectMember("app_version", JsonValue(m_appVersion));
+    element.setObjectMember("client_time", JsonValue(static_cast<long long>(record.getClientTime())));
+    element.setObjectMember("server_time", JsonValue(static_cast<long long>(record.getSyncTime())));
+    element.setObjectMember("session_id", JsonValue(record.getSessionId()));
+    element.setObjectMember("id", JsonValue(batchId));
+    return element;
+}
+
+void AnalyticsService::sendToServer()
+{
+    post();
+}
+
+void AnalyticsService::post()
+{
+    if (m_inFlight) {
+        m_flushWanted = true;
+        return;
+    }
+    if (m_pending.empty() || !isPostableUrl(m_url) || now() < m_nextAttempt)
+        return;
+
+    std::uint32_t batchId = 0;
+    if (AppCoreCommon* core = AppCoreCommon::instance())
+        batchId = core->fetchAddNextEventId();
+    m_sending.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
+    m_pending.clear();
+    JsonValue batch = JsonValue::Array();
+    for (const Pending& pending : m_sending)
+        batch.addArrayMember(batchElement(pending.record, pending.uuid, batchId));
+    const std::string body = json::serializeJSONString(batch, false);
+
+    if (!m_requests)
+        m_requests = std::make_shared<core::http::curl::CurlRequestManager>();
+    core::http::Request request{core::http::URL(m_url)};
+    request.setHeader("Content-Type", "application/json");
+    request.setForceDisableCaching(true);
+    request.setSuppressCredentials(true);
+    m_inFlight = true;
+    const std::uint64_t serial = ++m_serial;
+    std::weak_ptr<MVMessageQueueImpl> queue = m_queue;
+    auto response = m_requests->postRequest(request, io::ByteArrayImpl<char>(body.data(), body.size()));
+    if (!response) {
+        m_queue->send<EventAnalyticsPosted>(serial, false);
+        return;
+    }
+    response->addFinishedCallback([queue, serial](core::http::IResponse* done) {
+        const int code = done->getHTTPCode();
+        const bool delivered = done->getError() == core::http::IResponse::NoError && code >= 200 && code < 300;
+        if (auto target = queue.lock())
+            target->send<EventAnalyticsPosted>(serial, delivered);
+    });
+}
+
+void AnalyticsService::finished(std::uint64_t serial, bool delivered)
+{
+    if (!m_inFlight || serial != m_serial)
+        return;
+    m_inFlight = false;
+    if (delivered) {
+        m_sending.clear();
+        m_backoff = std::chrono::seconds(0);
+        m_droppingReported = false;
+        m_nextAttempt = {};
+    } else {
+        // The records keep their uuids and wait for a later attempt, the oldest first.
+        for (auto it = m_sending.rbegin(); it != m_sending.rend(); ++it)
+            m_pending.push_front(std::move(*it));
+        m_sending.clear();
+        while (m_pending.size() > MaxPending)
+            m_pending.pop_front();
+        m_backoff = m_backoff.count() == 0 ? FirstBackoff : std::min(m_backoff * 2, LongestBackoff);
+        m_nextAttempt = now() + m_backoff;
+        GetLogger()->warn("Analytics post failed; next attempt in {} s", m_backoff.count());
+    }
+    if (m_flushWanted) {
+        m_flushWanted = false;
+        post();
+    }
+}
+
+// ---- statistics ----
+
+const std::vector<ServiceContract>& ApplicationStatisticsService::getContracts() const
+{
+    static const std::vector<ServiceContract> contracts{ServiceContract::GetContract<IApplicationStatisticsService>()};
+    return contracts;
+}
+
+void* ApplicationStatisticsService::getContractPointer(const ServiceContract& contract)
+{
+    return contract == ServiceContract::GetContract<IApplicationStatisticsService>()
+               ? static_cast<IApplicationStatisticsService*>(this)
+               : nullptr;
+}
+
+void ApplicationStatisticsService::logNotificationShown(const std::string& name)
+{
+    std::lock_guard guard(m_lock);
+    ++m_counts[name];
+}
+
+std::uint64_t ApplicationStatisticsService::getNotificationShowCount(const std::string& name) const
+{
+    std::lock_guard guard(m_lock);
+    auto found = m_counts.find(name);
+    return found == m_counts.end() ? 0 : found->second;
+}
+
+// ---- amplitude ----
+
+const std::vector<ServiceContract>& AmplitudeService::getContracts() const
+{
+    static const std::vector<ServiceContract> contracts{ServiceContract::GetContract<IAmplitudeService>()};
+    return contracts;
+}
+
+void* AmplitudeService::getContractPointer(const ServiceContract& contract)
+{
+    return contract == ServiceContract::GetContract<IAmplitudeService>() ? static_cast<IAmplitudeService*>(this)
+                                                                          : nullptr;
+}
+
+bool AmplitudeService::start(ServiceManager*)
+{
+    if (!m_queue)
+        m_queue = coreQueue();
+    if (!m_queue)
+        return false;
+    m_client = std::make_unique<MVMessageQueueClient>(m_queue, "AmplitudeService");
+    m_client->subscribe<EventAmplitudeAnalytics>([this](const AmplitudeEvent& event) { m_pending.push_back(event.toJson()); });
+    m_client->handle<CommandAmplitudeAnalyticsFlush>([this](const AmplitudeEvent& event) {
+        m_pending.push_back(event.toJson());
+        sendEvents();
+    });
+    m_client->handle<CommandBeforeLogout>([this]() {
+        ++m_sendCalls;
+        sendEvents();
+    });
+    return true;
+}
+
+void AmplitudeService::stop()
+{
+    m_client.reset();
+}
+
+std::string AmplitudeService::osName() const
+{
+    struct utsname name {};
+    if (::uname(&name) != 0)
+        return "Linux";
+    return std::string(name.sysname) + " " + name.release;
+}
+
+} // namespace F2::services
