@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "f2/core/messaging/MVMessageQueueClient.h"
 #include "services/analytics/IAnalyticsService.h"
 #include "services/analytics/ZrAnalyticEvent.h"
 
