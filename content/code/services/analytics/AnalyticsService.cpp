@@ -8,6 +8,7 @@
 #include "f2/core/messaging/MVMessageQueueClient.h"
 #include "f2/core/messaging/MVMessageQueueImpl.h"
 #include "f2/json/JsonSerialization.h"
+#include "mv/io/network/NetworkTrafficMonitor.h"
 #include "mv/utils/SecretKeys.h"
 #include "mv/utils/log/Logger.h"
 #include "mv/utils/unicode/Uuid.h"
@@ -164,8 +165,30 @@ JsonValue AnalyticsService::batchElement(const ZrAnalyticEvent& record, const st
     return element;
 }
 
+void AnalyticsService::collectTraffic()
+{
+    if (!NetworkTrafficMonitor::isEnabled())
+        return;
+    std::queue<NetworkTrafficEvent> records = NetworkTrafficMonitor::getInstance().getData();
+    for (; !records.empty(); records.pop()) {
+        const NetworkTrafficEvent& traffic = records.front();
+        ZrAnalyticEvent record(ZrAnalyticEvent::System, "request");
+        record.appendTData("t0", static_cast<std::int64_t>(traffic.t0))
+            .appendTData("t1", static_cast<std::int64_t>(traffic.t1))
+            .appendTData("proto", std::string(traffic.protocol == NetworkTrafficProtocol::HTTP ? "http" : "ws"))
+            .appendTData("host", traffic.host)
+            .appendTData("name", traffic.name)
+            .appendTData("send", static_cast<std::uint64_t>(traffic.send))
+            .appendTData("receive", static_cast<std::uint64_t>(traffic.receive));
+        if (!traffic.error.empty())
+            record.appendTData("error", traffic.error);
+        append(record);
+    }
+}
+
 void AnalyticsService::sendToServer()
 {
+    collectTraffic();
     post();
 }
 

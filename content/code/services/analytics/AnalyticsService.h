@@ -73,6 +73,8 @@ private:
 
     void append(const ZrAnalyticEvent& record, bool unique = false);
     void post();
+    // While the traffic monitor collects, its finished records become "request" events.
+    void collectTraffic();
     void finished(std::uint64_t serial, bool delivered);
     void sendTechLog(const ZrAnalyticEvent& record);
     std::chrono::steady_clock::time_point now() const;

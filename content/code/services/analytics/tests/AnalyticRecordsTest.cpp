@@ -7,6 +7,7 @@
 #include "f2/json/JsonSerialization.h"
 #include "model/SyncTime.h"
 #include "services/analytics/AnalyticEvents.h"
+#include "services/analytics/AnalyticNames.h"
 #include "services/analytics/DesktopAnalyticEvent.h"
 
 using namespace F2;
@@ -129,4 +130,27 @@ TEST(AnalyticRecordsTest, AmplitudeGoldenJson)
     EXPECT_EQ(AmplitudeEvent::categoryName(AmplitudeEvent::DealFailed), "Deal Failed");
     EXPECT_EQ(Amplitude::toString(Amplitude::DepositSource::SidebarMenu), "Sidebar Menu");
     EXPECT_EQ(Amplitude::toString(Amplitude::KycSource::BalanceSelector), "Balance Selector");
+}
+
+TEST(AnalyticRecordsTest, TooltipAndCheckpointSenders)
+{
+    auto queue = std::make_shared<MVMessageQueueImpl>("senders-test");
+    setAnalyticsBus(queue);
+    std::vector<ZrAnalyticEvent> seen;
+    MVMessageQueueClient client(queue, "senders");
+    client.subscribe<EventAnalytics>([&](const ZrAnalyticEvent& r) { seen.push_back(r); });
+    Analytic::sendTooltipEvent(Analytic::Tooltip::CHART_ASKBID, std::chrono::milliseconds(199), ZrOptionType::CFD, 5);
+    Analytic::sendTooltipEvent(Analytic::Tooltip::CHART_ASKBID, std::chrono::milliseconds(200), ZrOptionType::CFD, 5);
+    Analytic::Network::setLaunchTime(ZrAnalyticEvent::nowMsInt() + 100000);
+    Analytic::Network::sendCheckpointAnalytic("login");
+    queue->execute();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(text(seen[0]),
+              R"({"category":"hover_mouse","name":"question-mark_askbid","duration":200,"parameters":{"instrument_type":"cfd","asset_id":"5","balance_type":"0"}})");
+    EXPECT_EQ(seen[1].getName(), "checkpoint");
+    EXPECT_EQ(seen[1].getDuration().count(), 0);
+    ASSERT_EQ(seen[1].textParameters().size(), 2u);
+    EXPECT_EQ(seen[1].textParameters()[0], (std::pair<std::string, std::string>{"name", "login"}));
+    EXPECT_EQ(seen[1].textParameters()[1].first, "stamp");
+    setAnalyticsBus(nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "f2-platforms/linux/crash/ISentry.h"
 #include "f2/core/messaging/MVMessageQueueImpl.h"
+#include "mv/io/network/NetworkTrafficMonitor.h"
 #include "f2/core/testing/FakeAppCore.h"
 #include "f2/json/JsonSerialization.h"
 #include "services/analytics/AnalyticEvents.h"
@@ -281,4 +282,25 @@ TEST(AmplitudeServiceTest, ContractAndLogoutSendsEvents)
     queue->executeHandlers<CommandBeforeLogout>();
     EXPECT_EQ(amplitude->sendEventsCalls(), 1);
     EXPECT_EQ(amplitude->pendingCount(), 0u);
+}
+
+TEST_F(AnalyticsServiceTest, TrafficRecordsBecomeRequestEvents)
+{
+    NetworkTrafficMonitor::resetForTesting();
+    auto& monitor = NetworkTrafficMonitor::getInstance();
+    monitor.setFeature(true);
+    NetworkTrafficEvent request("1", NetworkTrafficProtocol::HTTP, "h.example", "/x", 10, 0, 5, 0);
+    monitor.addRequest(request);
+    NetworkTrafficEvent response("1", NetworkTrafficProtocol::HTTP, "h.example", "/x", 10, 20, 5, 7);
+    monitor.addResponse(response);
+    service->sendToServer();
+    settle();
+    NetworkTrafficMonitor::resetForTesting();
+    ASSERT_EQ(server.count(), 1u);
+    const auto batch = server.batches()[0];
+    ASSERT_GE(batch.getChildrenCount(), 1u);
+    const json::JsonValue& element = batch[0];
+    EXPECT_EQ(element["name"].getString(), "request");
+    EXPECT_EQ(json::serializeJSONString(element["parameters"], false),
+              R"({"t0":10,"t1":20,"proto":"http","host":"h.example","name":"/x","send":5,"receive":7})");
 }
