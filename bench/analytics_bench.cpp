@@ -9,7 +9,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "f2/json/JsonSerialization.h"
+#include "f2/json/JsonOutputStream.h"
+#include "f2/json/JsonStreamWriter.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/analytics/ZrAnalyticEvent.h"
 
@@ -36,11 +37,15 @@ void BM_AnalyticsBatch(benchmark::State& state)
     const auto records = makeRecords();
     const std::string uuid = "0b5c1f2e-7d4a-4b8e-9c3f-5e6d7a8b9c0d";
     for (auto _ : state) {
-        F2::json::JsonValue batch = F2::json::JsonValue::Array();
-        for (const auto& record : records)
-            batch.addArrayMember(service.batchElement(record, uuid, 7));
-        std::string text = F2::json::serializeJSONString(batch, false);
-        benchmark::DoNotOptimize(text.data());
+        F2::json::StringOutputStream stream;
+        {
+            F2::json::JsonStreamWriter writer(&stream);
+            writer.startArray();
+            for (const auto& record : records)
+                service.writeElement(writer, record, uuid, 7);
+            writer.endArray();
+        }
+        benchmark::DoNotOptimize(stream.getString().data());
     }
 }
 BENCHMARK(BM_AnalyticsBatch)->Unit(benchmark::kMillisecond);

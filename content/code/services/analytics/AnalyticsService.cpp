@@ -44,6 +44,56 @@ JsonValue withoutSecrets(const JsonValue& parameters)
     return kept;
 }
 
+void writeValue(json::JsonStreamWriter& writer, const JsonValue& value)
+{
+    switch (value.getType()) {
+    case json::ValueType::Null: writer.writeNull(); break;
+    case json::ValueType::Boolean: writer.writeBoolean(value.getBoolean()); break;
+    case json::ValueType::Integer: writer.writeInteger(value.getInteger()); break;
+    case json::ValueType::UnsignedInteger: writer.writeUnsignedInteger(value.getUnsignedInteger()); break;
+    case json::ValueType::Number:
+        if (!writer.writeNumber(value.getNumber()))
+            writer.writeNull();
+        break;
+    case json::ValueType::String: {
+        const std::string& text = value.getStringReference();
+        writer.writeString(text.data(), text.size());
+        break;
+    }
+    case json::ValueType::Array:
+        writer.startArray();
+        for (const JsonValue& item : value.getArray())
+            writeValue(writer, item);
+        writer.endArray();
+        break;
+    case json::ValueType::Object:
+        writer.startObject();
+        for (const auto& [key, item] : value.getObject()) {
+            writer.writeKey(key.data(), key.size());
+            writeValue(writer, item);
+        }
+        writer.endObject();
+        break;
+    }
+}
+
+void writeKey(json::JsonStreamWriter& writer, std::string_view key)
+{
+    writer.writeKey(key.data(), key.size());
+}
+
+void writeText(json::JsonStreamWriter& writer, std::string_view key, std::string_view text)
+{
+    writeKey(writer, key);
+    writer.writeString(text.data(), text.size());
+}
+
+void writeInteger(json::JsonStreamWriter& writer, std::string_view key, long long number)
+{
+    writeKey(writer, key);
+    writer.writeInteger(number);
+}
+
 } // namespace
 
 AnalyticsService::AnalyticsService() = default;
@@ -165,6 +215,62 @@ JsonValue AnalyticsService::batchElement(const ZrAnalyticEvent& record, const st
     return element;
 }
 
+void AnalyticsService::writeElement(json::JsonStreamWriter& writer, const ZrAnalyticEvent& record,
+                                    const std::string& uuid, std::uint32_t batchId) const
+{
+    writer.startObject();
+    writeText(writer, "category", ZrAnalyticEvent::categury2string(record.getCategory()));
+    writeText(writer, "name", record.getName());
+    if (!record.value().isNull()) {
+        writeKey(writer, "value");
+        writeValue(writer, record.value());
+    }
+    writeInteger(writer, "duration", record.getDuration().count());
+    writeKey(writer, "parameters");
+    writer.startObject();
+    const auto& typed = record.typedParameters();
+    auto typedOf = [&](const std::string& name) -> const PropertyT* {
+        for (const PropertyT& property : typed)
+            if (property.name == name)
+                return &property;
+        return nullptr;
+    };
+    // A typed parameter of a text parameter's name takes its place, as in the record's own form.
+    for (const auto& [name, text] : record.textParameters()) {
+        if (isSecretKey(name))
+            continue;
+        writeKey(writer, name);
+        if (const PropertyT* property = typedOf(name))
+            writeValue(writer, property->value);
+        else
+            writer.writeString(text.data(), text.size());
+    }
+    for (const PropertyT& property : typed) {
+        if (isSecretKey(property.name))
+            continue;
+        bool written = false;
+        for (const auto& [name, text] : record.textParameters())
+            written = written || name == property.name;
+        if (written)
+            continue;
+        writeKey(writer, property.name);
+        writeValue(writer, property.value);
+    }
+    writer.endObject();
+    writeText(writer, "uuid", uuid);
+    writeInteger(writer, "user_id", m_userId);
+    writeInteger(writer, "group_id", m_groupId);
+    writeText(writer, "device_id", m_deviceId);
+    writeInteger(writer, "platform_id", PlatformId);
+    writeText(writer, "app_version", m_appVersion);
+    writeInteger(writer, "client_time", record.getClientTime());
+    writeInteger(writer, "server_time", record.getSyncTime());
+    writeText(writer, "session_id", record.getSessionId());
+    writeKey(writer, "id");
+    writer.writeUnsignedInteger(batchId);
+    writer.endObject();
+}
+
 void AnalyticsService::collectTraffic()
 {
     if (!NetworkTrafficMonitor::isEnabled())
@@ -206,10 +312,15 @@ void AnalyticsService::post()
         batchId = core->fetchAddNextEventId();
     m_sending.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
     m_pending.clear();
-    JsonValue batch = JsonValue::Array();
-    for (const Pending& pending : m_sending)
-        batch.addArrayMember(batchElement(pending.record, pending.uuid, batchId));
-    const std::string body = json::serializeJSONString(batch, false);
+    json::StringOutputStream stream;
+    {
+        json::JsonStreamWriter writer(&stream);
+        writer.startArray();
+        for (const Pending& pending : m_sending)
+            writeElement(writer, pending.record, pending.uuid, batchId);
+        writer.endArray();
+    }
+    const std::string& body = stream.getString();
 
     if (!m_requests)
         m_requests = std::make_shared<core::http::curl::CurlRequestManager>();

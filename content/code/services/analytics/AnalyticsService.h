@@ -12,6 +12,7 @@
 
 #include "f2/core/messaging/MVMessageQueueClient.h"
 #include "services/analytics/IAnalyticsService.h"
+#include "f2/json/JsonStreamWriter.h"
 #include "services/analytics/ZrAnalyticEvent.h"
 
 namespace F2 {
@@ -63,6 +64,9 @@ public:
     static bool isPostableUrl(const std::string& url);
     // One batch element: the record's own form plus the members of the batch form.
     json::JsonValue batchElement(const ZrAnalyticEvent& record, const std::string& uuid, std::uint32_t batchId) const;
+    // The same element streamed straight into a writer (how batches are written).
+    void writeElement(json::JsonStreamWriter& writer, const ZrAnalyticEvent& record, const std::string& uuid,
+                      std::uint32_t batchId) const;
 
 private:
     struct Pending {

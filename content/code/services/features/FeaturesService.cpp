@@ -267,8 +267,10 @@ void FeaturesService::publish(std::shared_ptr<const Table> table)
 const FeaturesService::Entry* FeaturesService::find(const Table& table, std::string_view name, int version) const
 {
     const std::pair<std::string_view, std::int32_t> key{name, version};
-    if (auto found = table.overrides.find(key); found != table.overrides.end())
-        return &found->second;
+    if (!table.overrides.empty()) {
+        if (auto found = table.overrides.find(key); found != table.overrides.end())
+            return &found->second;
+    }
     if (auto found = table.records.find(key); found != table.records.end())
         return &found->second;
     return nullptr;
