@@ -163,7 +163,7 @@ class FeaturesService::AutomationAccess {};
 
 FeaturesService::FeaturesService()
 {
-    m_table = std::make_shared<Table>();
+    m_table = std::make_shared<const Table>();
 }
 
 FeaturesService::~FeaturesService() = default;
@@ -257,10 +257,23 @@ std::shared_ptr<const FeaturesService::Table> FeaturesService::snapshot() const
     return m_table;
 }
 
-void FeaturesService::publish(std::shared_ptr<const Table> table)
+void FeaturesService::publish(std::shared_ptr<Table> table)
 {
+    table->byDefault.clear();
+    const auto& versions = defaultVersions();
+    auto defaultOf = [&](const std::string& name) {
+        auto found = versions.find(name);
+        return found == versions.end() ? 1 : found->second;
+    };
+    for (const auto& [key, entry] : table->records)
+        if (key.version == defaultOf(key.name))
+            table->byDefault[key.name] = entry;
+    for (const auto& [key, entry] : table->overrides)
+        if (key.version == defaultOf(key.name))
+            table->byDefault[key.name] = entry;
+    std::shared_ptr<const Table> published = std::move(table);
     std::lock_guard guard(m_publishLock);
-    m_table.swap(table);
+    m_table.swap(published);
     // The old table is released outside the lock, by table's destructor.
 }
 
@@ -276,9 +289,17 @@ const FeaturesService::Entry* FeaturesService::find(const Table& table, std::str
     return nullptr;
 }
 
+const FeaturesService::Entry* FeaturesService::findDefault(const Table& table, std::string_view name)
+{
+    auto found = table.byDefault.find(name);
+    return found == table.byDefault.end() ? nullptr : &found->second;
+}
+
 std::shared_ptr<const ZrFeatureData> FeaturesService::getFeature(std::string_view name) const
 {
-    return getFeature(name, getDefaultFeatureVersion(name));
+    auto table = snapshot();
+    const Entry* entry = findDefault(*table, name);
+    return entry ? entry->data : nullptr;
 }
 
 std::shared_ptr<const ZrFeatureData> FeaturesService::getFeature(std::string_view name, int version) const
@@ -322,7 +343,9 @@ int FeaturesService::getDefaultFeatureVersion(std::string_view name) const
 
 bool FeaturesService::isFeatureEnabled(std::string_view name) const
 {
-    return isFeatureEnabled(name, getDefaultFeatureVersion(name));
+    auto table = snapshot();
+    const Entry* entry = findDefault(*table, name);
+    return entry && entry->data->enabled;
 }
 
 bool FeaturesService::isFeatureEnabled(std::string_view name, int version) const
@@ -340,7 +363,7 @@ bool FeaturesService::isFeaturesInitialized() const
 const std::string& FeaturesService::getFeatureStatusRef(std::string_view name) const
 {
     auto table = snapshot();
-    const Entry* entry = find(*table, name, getDefaultFeatureVersion(name));
+    const Entry* entry = findDefault(*table, name);
     return entry ? *entry->status : emptyText();
 }
 

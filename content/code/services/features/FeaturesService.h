@@ -104,11 +104,18 @@ public:
         const std::string* status = nullptr;
     };
     using Records = std::unordered_map<Key, Entry, KeyHash, KeyEqual>;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    // The record in force under each name's default version: the one lookup of a flag asked by name.
+    using ByName = std::unordered_map<std::string, Entry, NameHash, std::equal_to<>>;
 
 private:
     struct Table {
         Records records;
         Records overrides; // only those in force
+        ByName byDefault;  // derived from the two above when published
         bool initialized = false;
     };
     struct Override {
@@ -117,8 +124,9 @@ private:
     };
 
     std::shared_ptr<const Table> snapshot() const;
-    void publish(std::shared_ptr<const Table> table);
+    void publish(std::shared_ptr<Table> table);
     const Entry* find(const Table& table, std::string_view name, int version) const;
+    static const Entry* findDefault(const Table& table, std::string_view name);
     static Records seedDefaults();
     static Entry makeEntry(ZrFeatureData data);
     void applyRecords(Table& table, const std::vector<ZrFeatureData>& records);
