@@ -9,26 +9,24 @@ namespace {
 constexpr std::array<std::string_view, 8> SecretWords{"ssid",  "session",       "cookie", "password",
                                                       "passwd", "token", "authorization", "secret"};
 
-bool containsIgnoringCase(std::string_view text, std::string_view word)
-{
-    if (word.size() > text.size())
-        return false;
-    for (std::size_t start = 0; start + word.size() <= text.size(); ++start) {
-        std::size_t i = 0;
-        while (i < word.size() &&
-               std::tolower(static_cast<unsigned char>(text[start + i])) == static_cast<unsigned char>(word[i]))
-            ++i;
-        if (i == word.size())
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 bool isSecretKey(std::string_view name)
 {
+    // Lower-cased once, then searched for each word; names are short, so the copy stays on
+    // the stack in the common case.
+    char small[64];
+    std::string large;
+    char* lowered = small;
+    if (name.size() > sizeof(small)) {
+        large.resize(name.size());
+        lowered = large.data();
+    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        lowered[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    const std::string_view text(lowered, name.size());
     for (std::string_view word : SecretWords)
-        if (containsIgnoringCase(name, word))
+        if (text.find(word) != std::string_view::npos)
             return true;
     return false;
 }
