@@ -17,6 +17,7 @@
 #include "f2/core/Signal.h"
 #include "f2/core/UIInput.h"
 #include "mv/utils/MVGeometry.h"
+#include "services/registry/ServiceManager.h"
 
 namespace F2::renderer::api {
 class ICommandBuffer;
@@ -139,6 +140,9 @@ public:
     // For programs and tests that build the application object themselves.
     void setApplication(IApplication* application);
     MVMessageQueueImpl* getMessageQueue() const { return m_messageQueue.get(); }
+    std::shared_ptr<MVMessageQueueImpl> getMessageQueueShared() const { return m_messageQueue; }
+    // The service registry: made with the core, destroyed after everything else it owns.
+    services::ServiceManager* getServiceManager() const { return m_serviceManager.get(); }
     UIInput* getUIInput() { return &m_input; }
     InputHandlers& getHandlers() { return m_handlers; }
     std::chrono::nanoseconds getFrameDelta() const { return m_frameDelta; }
@@ -249,6 +253,8 @@ private:
     void handleViewportChange(IViewManager* viewManager);
     void exitLocked();
 
+    // First member, so it is destroyed last.
+    std::unique_ptr<services::ServiceManager> m_serviceManager = std::make_unique<services::ServiceManager>();
     std::atomic<IApplication*> m_application{nullptr};
     std::atomic<AutomationFrameHook> m_automationHook{nullptr};
     std::atomic<std::thread::id> m_mainThread{};

@@ -21,6 +21,12 @@ public:
     virtual void setEnvironment(Environment environment) = 0;
     // Installs the handler and sends reports left by earlier crashes.
     virtual bool launch() = 0;
+    // A message event (a technical log of the client): its text, level ("info", "error"...),
+    // release and the extra members as a JSON object text.
+    virtual void sendEvent(const std::string& message, const std::string& level, const std::string& release,
+                           const std::string& extraJson)
+    {
+    }
 };
 
 } // namespace F2

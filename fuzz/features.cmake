@@ -1,0 +1,1 @@
+kestrel_fuzzer(feature_list_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/feature_list_fuzzer.cpp LIBS services_features)
