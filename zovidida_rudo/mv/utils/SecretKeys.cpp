@@ -11,6 +11,11 @@ constexpr std::array<std::string_view, 8> SecretWords{"ssid",  "session",       
 
 } // namespace
 
+std::span<const std::string_view> secretWords()
+{
+    return SecretWords;
+}
+
 bool isSecretKey(std::string_view name)
 {
     // Lower-cased once, then searched for each word; names are short, so the copy stays on

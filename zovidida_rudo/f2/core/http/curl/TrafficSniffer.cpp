@@ -1,5 +1,7 @@
 #include "f2/core/http/curl/TrafficSniffer.h"
 
+#include "mv/utils/SecretKeys.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,9 +72,6 @@ bool isNameChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
 }
 
-const char* const kSecretNames[] = {"ssid", "session", "cookie", "password", "passwd", "token",
-                                    "authorization", "secret", "set-cookie"};
-
 void redactJson(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator, int depth);
 
 // A string member: JSON inside it is redacted as JSON, anything else as text.
@@ -121,10 +120,7 @@ void redactJson(rapidjson::Value& value, rapidjson::Document::AllocatorType& all
 
 bool TrafficSniffer::isSecretKey(std::string_view name)
 {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), lowerChar);
-    return std::any_of(std::begin(kSecretNames), std::end(kSecretNames),
-                       [&lower](const char* secret) { return lower.find(secret) != std::string::npos; });
+    return F2::isSecretKey(name);
 }
 
 std::string TrafficSniffer::redactText(std::string_view text)
@@ -142,9 +138,9 @@ std::string TrafficSniffer::redactText(std::string_view text)
             continue;
         }
         size_t nameEnd = std::string::npos;
-        for (const char* secret : kSecretNames) {
-            if (lower.compare(i, std::strlen(secret), secret) == 0) {
-                nameEnd = i + std::strlen(secret);
+        for (std::string_view secret : F2::secretWords()) {
+            if (lower.compare(i, secret.size(), secret) == 0) {
+                nameEnd = i + secret.size();
                 break;
             }
         }
