@@ -251,7 +251,23 @@ bool Directory::copy(const std::string& from, const std::string& to, bool sync)
 {
     bool result = true;
     auto copyOne = [&](const std::string& file) {
-        const auto folder = Path::makePath(to, Path::relativePath(from, Path::parentPath(file)));
+        const auto relative = Path::relativePath(from, Path::parentPath(file));
+        const auto folder = Path::makePath(to, relative);
+        // A link standing where a sub-folder goes is replaced too: writing through it would put
+        // the copy, and any later clean-up, outside the target.
+        std::string step = to;
+        std::size_t start = 0;
+        while (start < relative.size()) {
+            std::size_t end = relative.find('/', start);
+            if (end == std::string::npos)
+                end = relative.size();
+            if (end > start) {
+                step = Path::makePath(step, relative.substr(start, end - start));
+                if (isLink(step))
+                    ::unlink(step.c_str());
+            }
+            start = end + 1;
+        }
         if (!createDirectories(folder)) {
             const int error = errno;
             GetLogger()->error("Can't create directory '{}' for copy: {}", folder, posix::errorText(error));

@@ -238,6 +238,15 @@ TEST_F(DirectoryTest, LinksToOutsideFoldersAreNeverEntered)
     EXPECT_EQ(readFile(dir / "dst/item"), "new");
     EXPECT_EQ(readFile(dir / "dst/other"), "new");
 
+    // A sub-folder of the source meets a link to the outside folder in the target.
+    mkdir("src/sub");
+    writeFile(dir / "src/sub/precious", "overwritten");
+    symlink(dir / "outside", "dst/sub");
+    EXPECT_TRUE(Directory::copy(dir / "src", dir / "dst", false));
+    EXPECT_TRUE(outsideIntact());
+    EXPECT_FALSE(File::isSymLink(dir / "dst/sub"));
+    EXPECT_EQ(readFile(dir / "dst/sub/precious"), "overwritten");
+
     // Inside a tree being deleted the same holds.
     mkdir("tree");
     symlink(dir / "outside", "tree/inner");
