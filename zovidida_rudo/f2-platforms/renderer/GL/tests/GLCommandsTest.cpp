@@ -244,11 +244,11 @@ TEST_F(GLFrameTest, SubmitStopsAtSecondaryOrEmptyBuffersAndPresentReportsTheFram
             return true;
         }
     } swapChain;
-    const api::FrameStatistics first = m_queue->present(&swapChain);
+    const api::FrameStatistics first = *m_queue->present(&swapChain);
     EXPECT_GE(first.drawCalls, 2u);
-    EXPECT_GT(first.submitTime, 0u);
-    const api::FrameStatistics second = m_queue->present(&swapChain);
-    EXPECT_EQ(second.submitTime, 0u);
+    EXPECT_GT(first.submitTimeNs, 0u);
+    const api::FrameStatistics second = *m_queue->present(&swapChain);
+    EXPECT_EQ(second.submitTimeNs, 0u);
     EXPECT_EQ(second.drawCalls, 0u);
     EXPECT_EQ(swapChain.presents, 2);
     for (api::ICommandBuffer* buffer : {a, secondary, c, carrier, empty})
