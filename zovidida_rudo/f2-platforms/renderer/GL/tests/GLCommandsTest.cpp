@@ -39,7 +39,7 @@ protected:
         vertices.size = sizeof(corners);
         vertices.initialData = corners;
         m_vertices = device.createBuffer(vertices);
-        api::VertexLayoutElement position{"a_position", api::DataTypeFloat, 2, 0, 8, 0, false};
+        api::VertexLayoutElement position{"a_position", api::DataTypeFloat, 2, 0, 8, 0, false, false};
         api::IVertexLayout* layout = device.createVertexLayout(&position, 1, m_pass);
         m_source = device.createStreamSource(layout, &m_vertices, 1);
         m_constants = makeConstants(device);
