@@ -584,7 +584,7 @@ const api::FrameStatistics* MetalDeviceQueue::present(api::ISwapChain* swapChain
     if (MetalContext* context = m_device->getImmediateContext()) {
         api::FrameStatistics& counters = context->statistics();
         m_statistics.drawCalls = counters.drawCalls;
-        m_statistics.programChanges = counters.programBinds;
+        m_statistics.programChanges = counters.programChanges;
         m_statistics.blendStateChanges = counters.blendStateChanges;
         m_statistics.depthStencilStateChanges = counters.depthStencilStateChanges;
         m_statistics.rasterizerStateChanges = counters.rasterizerStateChanges;
@@ -594,7 +594,7 @@ const api::FrameStatistics* MetalDeviceQueue::present(api::ISwapChain* swapChain
         m_statistics.textureBinds = counters.textureBinds;
         m_statistics.framebufferBinds = counters.framebufferBinds;
         m_statistics.vertices = counters.vertices;
-        m_statistics.triangles = counters.primitives;
+        m_statistics.triangles = counters.triangles;
         counters = api::FrameStatistics{};
     }
     const auto start = std::chrono::steady_clock::now();
