@@ -53,7 +53,8 @@ public:
     virtual ~ICommandBufferBuilder() = default;
     virtual bool isInRecordingState() const = 0;
     virtual bool startNewBuffer(bool secondary) = 0;
-    virtual ICommandBuffer* buildBuffer(bool releaseAfterExecution) = 0;
+    // oneShot: the buffer resets itself after its first execution.
+    virtual ICommandBuffer* buildBuffer(bool oneShot) = 0;
     virtual ICommandBufferBuilder& bindFramebuffer(const IFramebuffer* framebuffer) = 0;
     virtual ICommandBufferBuilder& setViewport(unsigned x, unsigned y, unsigned width, unsigned height) = 0;
     virtual ICommandBufferBuilder& setViewport(const IFramebuffer* framebuffer) = 0;

@@ -22,7 +22,7 @@ struct SwapChainRequestDescription {
     TextureFormat depthFormat = TextureFormatNone;
     TextureFormat stencilFormat = TextureFormatNone;
     std::uint32_t sampleCount = 1;
-    bool flag = false;
+    bool reserved2 = false; // callers write false; no back end reads it
 };
 
 using PresentFlags = std::uint32_t;

@@ -31,7 +31,9 @@ RecordingBuffer::RecordingBuffer(const RecordingDevice* device, const api::Buffe
 
 void* RecordingBuffer::mapMemory(std::uint64_t offset, std::uint64_t size, api::BufferMapMode mode)
 {
-    m_device->maps.push_back({this, offset, size, mode});
+    ++m_device->mapCalls;
+    if (m_device->maps.size() < RecordingDevice::MaxMapRecords)
+        m_device->maps.push_back({this, offset, size, mode});
     if (failMap || m_device->failMaps || offset + size > bytes.size())
         return nullptr;
     ++maps;
@@ -118,10 +120,10 @@ void RecordingBuilder::trace(const std::string& line)
         m_trace->push_back(m_name + "." + line);
 }
 
-void RecordingBuilder::record(std::string name, const void* object, std::array<std::int64_t, 4> values)
+void RecordingBuilder::record(std::string_view name, const void* object, std::array<std::int64_t, 4> values)
 {
     if (m_buffer)
-        m_buffer->commands.push_back({std::move(name), object, values});
+        m_buffer->commands.push_back({name, object, values});
 }
 
 void RecordingBuilder::reference(const void* resource)
@@ -189,7 +191,8 @@ RecordingBuilder& RecordingBuilder::bindFramebuffer(const api::IFramebuffer* fra
 
 RecordingBuilder& RecordingBuilder::setViewport(unsigned x, unsigned y, unsigned width, unsigned height)
 {
-    trace("viewport " + std::to_string(width) + "x" + std::to_string(height));
+    if (m_trace)
+        trace("viewport " + std::to_string(width) + "x" + std::to_string(height));
     const std::array<std::int64_t, 4> viewport{x, y, std::int64_t{x} + width, std::int64_t{y} + height};
     if (viewport != m_viewport) {
         m_viewport = viewport;
@@ -484,7 +487,7 @@ bool RecordingQueue::submit(std::initializer_list<api::ICommandBuffer*> buffers)
         for (const RecordedCommand& command : recorded->commands) {
             if (command.name == "draw" || command.name == "drawIndexed")
                 ++m_drawCalls;
-            if (device)
+            if (device && device->executed.size() < RecordingDevice::MaxExecutedRecords)
                 device->executed.push_back(command);
         }
         if (recorded->oneShot)
@@ -517,6 +520,8 @@ const api::FrameStatistics* RecordingQueue::present(api::ISwapChain* swapChain)
 
 RecordingDevice::RecordingDevice(Trace* trace) : m_trace(trace)
 {
+    maps.reserve(MaxMapRecords);
+    executed.reserve(MaxExecutedRecords);
     capabilities.maxTextureSize = 4096;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "f2/renderer/api/CommandBuffers.h"
@@ -129,7 +130,8 @@ public:
 
 // One flushed command: its kind, the object it names and up to four numbers.
 struct RecordedCommand {
-    std::string name;
+    std::string_view name; // a literal: recording allocates nothing per command
+
     const void* object = nullptr;
     std::array<std::int64_t, 4> values{};
 };
@@ -202,7 +204,7 @@ public:
 
 private:
     void trace(const std::string& line);
-    void record(std::string name, const void* object = nullptr, std::array<std::int64_t, 4> values = {});
+    void record(std::string_view name, const void* object = nullptr, std::array<std::int64_t, 4> values = {});
     void reference(const void* resource);
     void flushGlobal();
     void flushAll();
@@ -322,10 +324,14 @@ public:
     void restoreDevice();
     std::size_t deviceListenerCount() const { return m_listeners.size(); }
 
-    // The queue's record of what ran, in order.
+    // The queue's record of what ran, in order: the first MaxExecutedRecords commands.
+    static constexpr std::size_t MaxExecutedRecords = 4096;
     std::vector<RecordedCommand> executed;
-    // Every map of every buffer, in order.
+    // The maps of every buffer, in order: the first MaxMapRecords of them, so a long-running
+    // benchmark does not grow the record (mapCalls counts them all).
+    static constexpr std::size_t MaxMapRecords = 4096;
     mutable std::vector<MapRecord> maps;
+    mutable std::uint64_t mapCalls = 0;
     mutable Counts created;
     mutable Counts destroyed;
     // Injected failures: createBuffer gives null; every map gives null.
