@@ -128,8 +128,11 @@ void RecordingBuilder::record(std::string_view name, const void* object, std::ar
 
 void RecordingBuilder::reference(const void* resource)
 {
-    if (m_buffer && resource)
-        m_buffer->references.insert(resource);
+    if (!m_buffer || !resource)
+        return;
+    auto& references = m_buffer->references;
+    if (std::find(references.begin(), references.end(), resource) == references.end())
+        references.push_back(resource);
 }
 
 void RecordingBuilder::resetPending()
@@ -351,7 +354,8 @@ RecordingBuilder& RecordingBuilder::addCommandBuffer(const api::ICommandBuffer* 
         return *this;
     flushGlobal();
     m_buffer->commands.insert(m_buffer->commands.end(), recorded->commands.begin(), recorded->commands.end());
-    m_buffer->references.insert(recorded->references.begin(), recorded->references.end());
+    for (const void* resource : recorded->references)
+        reference(resource);
     return *this;
 }
 

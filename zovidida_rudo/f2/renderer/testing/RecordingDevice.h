@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,7 +145,8 @@ public:
     bool oneShot = false;
     bool inUse = false;
     std::vector<RecordedCommand> commands;
-    std::set<const void*> references;
+    // Each resource a command names, once; a vector so a reused buffer allocates nothing.
+    std::vector<const void*> references;
     std::string label; // the name of the builder that built it
 };
 
