@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "f2/core/Color.h"
@@ -26,7 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // An exact-size copy, so reading past the end shows under the sanitizers.
+    auto buffer = std::make_unique<char[]>(size ? size : 1);
+    if (size)
+        std::memcpy(buffer.get(), data, size);
+    const std::string_view text(buffer.get(), size);
     bool ok = true;
     const F2::Color css = F2::Color::FromCSSString(text, &ok);
     if (!ok)

@@ -22,7 +22,9 @@ void check(bool condition)
 void walk(const F2::core::css::CSSValue& value, int depth)
 {
     using namespace F2::core::css;
-    check(depth < 64);
+    // The parser nests at most 32 functions; each adds at most three levels here (the
+    // function, its argument list and an array argument).
+    check(depth <= 3 * 32 + 1);
     switch (value.getType()) {
     case CSSValueType::Number:
         check(std::isfinite(static_cast<const CSSNumber&>(value).getValue()));
