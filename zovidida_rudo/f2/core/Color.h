@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace F2 {
@@ -35,7 +36,45 @@ struct Color {
     // sets *ok false; ok may be null.
     static Color FromCSSString(std::string_view text, bool* ok);
 
+    // The CSS value parser's colour for the text when it reads one; otherwise FromCSSString of
+    // "#" followed by the text, so bare hex digits (ff8800) and names still count.
+    static Color FromString(std::string_view text, bool* ok);
+
+    // "#" optional. RRGGBB or RGB; always opaque, and opaque white for any other text.
+    static Color FromHexRgb(std::string_view text);
+    // "#" optional. RRGGBBAA, RRGGBB, RGBA or RGB; opaque white for any other text.
+    static Color FromHexRgba(std::string_view text);
+
     friend constexpr bool operator==(const Color&, const Color&) = default;
 };
+
+namespace Colors {
+inline constexpr Color TransparentBlack{0, 0, 0, 0};
+} // namespace Colors
+
+// An optional "#", then 6 digits (RRGGBB) or 3 (RGB, each digit doubled). Any other length
+// leaves the outputs unchanged. Digits other than 0-9, a-f and A-F count as 0.
+void hexStringToColor(std::string_view text, uint8_t& r, uint8_t& g, uint8_t& b);
+// The same with 8 (RRGGBBAA), 6 (alpha 255), 4 (RGBA doubled) or 3 digits (alpha 255).
+void hexStringToColor(std::string_view text, uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& a);
+// Upper-case digits without "#": 1, 2, 255 give 0102FF.
+std::string getHexRgb(uint8_t r, uint8_t g, uint8_t b);
+std::string getHexRgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+// Each channel on its own: c0 + (c1 - c0) * t, truncated toward zero and clamped to 0..255.
+// t is not clamped, so values outside 0..1 extrapolate and saturate.
+template <typename T>
+Color lerp(Color c0, Color c1, T t)
+{
+    auto channel = [t](uint8_t from, uint8_t to) {
+        const T value = static_cast<T>(from) + (static_cast<T>(to) - static_cast<T>(from)) * t;
+        if (!(value > 0))
+            return uint8_t{0};
+        if (value >= 255)
+            return uint8_t{255};
+        return static_cast<uint8_t>(value);
+    };
+    return Color(channel(c0.r, c1.r), channel(c0.g, c1.g), channel(c0.b, c1.b), channel(c0.a, c1.a));
+}
 
 } // namespace F2

@@ -48,9 +48,9 @@ LoadingScreen::LoadingScreen(api::IDevice* device) : m_device(device)
     const api::IEffectTechnique* technique = m_effect ? m_effect->getDefaultTechnique() : nullptr;
     const api::IEffectPass* pass = technique ? technique->getDefaultPass() : nullptr;
     const api::VertexLayoutElement elements[] = {
-        {"a_position", api::DataTypeFloat, 2, 0, 16, 0, false},
-        {"a_color", api::DataTypeUnsignedByte, 4, 8, 16, 0, true},
-        {"a_texCoord", api::DataTypeShort, 2, 12, 16, 0, true},
+        {"a_position", api::DataTypeFloat, 2, 0, 16, 0, false, false},
+        {"a_color", api::DataTypeUnsignedByte, 4, 8, 16, 0, true, false},
+        {"a_texCoord", api::DataTypeShort, 2, 12, 16, 0, true, false},
     };
     api::IVertexLayout* layout = pass ? device->createVertexLayout(elements, 3, pass) : nullptr;
     if (layout && vertexBuffer) {

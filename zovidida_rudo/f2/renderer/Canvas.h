@@ -4,6 +4,7 @@
 #include <string>
 
 #include "f2/core/Color.h"
+#include "f2/renderer/CanvasPaint.h"
 #include "mv/utils/MVGeometry.h"
 
 namespace F2 {
@@ -12,13 +13,8 @@ class MVTypesettedString;
 
 namespace F2::renderer {
 
-// What a fill paints with.
-struct Brush {
-    Color color;
-
-    static Brush solid(Color color) { return Brush{color}; }
-    friend bool operator==(const Brush&, const Brush&) = default;
-};
+// What a fill paints with; one type with the canvas's brush.
+using Brush = canvas::Brush;
 
 // A sprite of a texture atlas; the renderer owns it and hands out pointers that stay valid
 // while the atlas lives.
@@ -29,7 +25,6 @@ struct TextureAtlasItem {
 };
 
 namespace canvas {
-using renderer::Brush;
 
 // The effect a canvas state draws with; the values are those of "canvas_effects.lua".
 enum class CanvasEffect : std::uint32_t {
@@ -55,6 +50,17 @@ public:
     }
     std::uint32_t getCanvasWidth() const { return m_width; }
     std::uint32_t getCanvasHeight() const { return m_height; }
+
+    // The current state's opacity as stored (not clamped); brushes scale alpha by it.
+    virtual float getOpacity() const { return 1.0f; }
+    // A point in screen pixels: through the current transform first when transformed is set,
+    // then scaled (and offset inside an offscreen dependency). Gradients in absolute and
+    // transformed coordinates are evaluated there.
+    virtual vec2_t<float> toScreenSpace(const vec2_t<float>& point, bool transformed) const
+    {
+        (void)transformed;
+        return point;
+    }
 
     // Closes a pending sub-path, then makes brush the one later fills use.
     virtual void setBrush(const Brush& brush) = 0;

@@ -336,12 +336,9 @@ bool GLSwapChain::tick()
     // The delay is slept after the context lock is released, so the window's thread is never
     // held up by a sleeping frame thread.
     {
-        if (delay.count() > 0) {
-            constexpr auto maxMicros = std::numeric_limits<std::int64_t>::max() / 1000;
-            const auto nanos = delay.count() >= maxMicros ? std::chrono::nanoseconds::max()
-                                                          : std::chrono::nanoseconds(delay);
+        const auto nanos = api::pacingSleep(delay);
+        if (nanos.count() > 0)
             m_clock.sleepFor(nanos);
-        }
     }
     return true;
 }

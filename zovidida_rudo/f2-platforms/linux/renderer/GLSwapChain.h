@@ -38,7 +38,7 @@ public:
     // api::ISwapChain
     api::IFramebuffer* getFramebuffer() const override;
     api::IFramebuffer* getFramebuffer(unsigned long) const override { return getFramebuffer(); }
-    unsigned getBuffersCount() const override { return m_buffersCount; }
+    unsigned long getBuffersCount() const override { return m_buffersCount; }
     unsigned getBufferIndex() const override { return static_cast<unsigned>(m_frameCounter % m_buffersCount); }
     unsigned getWidth() const override { return m_width; }
     unsigned getHeight() const override { return m_height; }
@@ -58,8 +58,8 @@ public:
     bool requestAdditionalSwapChain(const api::ISwapChain*) override { return false; }
     api::IDevice* getDevice() const override;
     bool present(api::PresentFlags flags) override;
-    std::string getBackingRendererIdentifier() const override { return m_backingIdentifier; }
-    std::string getRenderingHarwareIdentifier() const override { return m_hardwareIdentifier; }
+    const char* getBackingRendererIdentifier() const override { return m_backingIdentifier.c_str(); }
+    const char* getRenderingHarwareIdentifier() const override { return m_hardwareIdentifier.c_str(); }
     GL::BaseGLDevice* getGLDevice() const { return m_device.get(); }
 
     // Records the window's pixel size without drawing (start-up, before the first frame).

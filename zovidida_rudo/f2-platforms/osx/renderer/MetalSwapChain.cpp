@@ -164,11 +164,9 @@ void MetalSwapChain::frameTick()
         m_callback(m_user);
     if (m_vsyncDelay) {
         const std::chrono::microseconds delay = m_vsyncDelay();
-        if (delay.count() > 0) {
-            constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
-            const std::int64_t ns = delay.count() > Max / 1000 ? Max : delay.count() * 1000;
-            m_clock.sleepFor(std::chrono::nanoseconds(ns));
-        }
+        const auto nanos = api::pacingSleep(delay);
+        if (nanos.count() > 0)
+            m_clock.sleepFor(nanos);
     }
 }
 

@@ -33,7 +33,7 @@ public:
 
     api::IFramebuffer* getFramebuffer() const override;
     api::IFramebuffer* getFramebuffer(unsigned long) const override { return getFramebuffer(); }
-    unsigned getBuffersCount() const override { return 3; }
+    unsigned long getBuffersCount() const override { return 3; }
     unsigned getBufferIndex() const override { return m_frameCounter % 3; }
     unsigned getWidth() const override { return m_width; }
     unsigned getHeight() const override { return m_height; }
@@ -49,8 +49,8 @@ public:
     bool requestAdditionalSwapChain(const api::ISwapChain* main) override;
     api::IDevice* getDevice() const override;
     bool present(api::PresentFlags flags) override;
-    std::string getBackingRendererIdentifier() const override { return m_backingIdentifier; }
-    std::string getRenderingHarwareIdentifier() const override { return m_hardwareIdentifier; }
+    const char* getBackingRendererIdentifier() const override { return m_backingIdentifier.c_str(); }
+    const char* getRenderingHarwareIdentifier() const override { return m_hardwareIdentifier.c_str(); }
 
     void updateViewport(unsigned width, unsigned height, bool flag) override;
     void setFrameCallback(void (*callback)(void*), void* user) override;

@@ -59,7 +59,7 @@ BaseGLDevice::~BaseGLDevice()
     m_streamSources.clear();
     m_effects.clear();
     m_effectLoader.reset();
-    m_listeners.clear();
+    m_listeners = {};
     m_context.reset();
     m_debugInterface.reset();
     // The members then go in reverse order of declaration: the caches as rasterizer, sampler,
@@ -377,13 +377,12 @@ api::IDebugInterface* BaseGLDevice::getDebugInterface() const
 
 void BaseGLDevice::registerDeviceStateListener(api::IDeviceStateListener* listener)
 {
-    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
-        m_listeners.push_back(listener);
+    m_listeners.add(listener);
 }
 
 void BaseGLDevice::removeDeviceStateListener(api::IDeviceStateListener* listener)
 {
-    removeSwapped(m_listeners, listener);
+    m_listeners.remove(listener);
 }
 
 void BaseGLDevice::registerResource(GLResource* resource, bool tracked) const
@@ -508,8 +507,7 @@ void BaseGLDevice::processDeviceLost()
     }
     for (GLResource* resource : tracked)
         resource->handleContextLost();
-    for (api::IDeviceStateListener* listener : m_listeners)
-        listener->deviceLost(this);
+    m_listeners.notify([this](api::IDeviceStateListener* listener) { listener->deviceLost(this); });
     m_context.reset();
     m_shaderCache.clear();
 }
@@ -520,8 +518,7 @@ void BaseGLDevice::processDeviceRestored()
     m_renderThread.store(std::this_thread::get_id(), std::memory_order_release);
     m_context.reset();
     m_context = std::make_unique<GLContext>(this);
-    for (api::IDeviceStateListener* listener : m_listeners)
-        listener->deviceRestored(this);
+    m_listeners.notify([this](api::IDeviceStateListener* listener) { listener->deviceRestored(this); });
     std::vector<GLResource*> tracked;
     {
         std::lock_guard lock(m_registryLock);

@@ -18,6 +18,7 @@
 #include "f2/renderer/api/EffectPass.h"
 #include "f2/renderer/api/IDevice.h"
 #include "f2/renderer/api/IEffectPassFactory.h"
+#include "f2/renderer/shared/ListenerList.h"
 #include "f2/renderer/shared/RenderStateCache.h"
 
 namespace F2::renderer::GL {
@@ -178,7 +179,7 @@ private:
 
     std::unique_ptr<GLDebugInterface> m_debugInterface;
     std::unique_ptr<GLContext> m_context;
-    std::vector<api::IDeviceStateListener*> m_listeners;
+    shared::ListenerList<api::IDeviceStateListener> m_listeners;
 
     std::unique_ptr<shared::IEffectLoader> m_effectLoader;
     ShaderSource m_shaderSource;

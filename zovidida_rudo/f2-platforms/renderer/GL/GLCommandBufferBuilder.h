@@ -116,7 +116,7 @@ public:
     explicit GLDeviceQueue(BaseGLDevice* device) : m_device(device) {}
 
     bool submit(std::initializer_list<api::ICommandBuffer*> buffers) override;
-    const api::FrameStatistics& present(api::ISwapChain* swapChain) override;
+    const api::FrameStatistics* present(api::ISwapChain* swapChain) override;
 
 private:
     BaseGLDevice* m_device;

@@ -12,17 +12,12 @@ GLResource::~GLResource() = default;
 
 void GLResource::registerResourceStateListener(api::IResourceStateListener* listener)
 {
-    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
-        m_listeners.push_back(listener);
+    m_listeners.add(listener);
 }
 
 void GLResource::removeResourceStateListener(api::IResourceStateListener* listener)
 {
-    auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (found == m_listeners.end())
-        return;
-    *found = m_listeners.back();
-    m_listeners.pop_back();
+    m_listeners.remove(listener);
 }
 
 void GLResource::retain()
@@ -38,16 +33,14 @@ void GLResource::release()
 
 void GLResource::handleContextLost()
 {
-    for (api::IResourceStateListener* listener : m_listeners)
-        listener->resourceLost(this);
+    m_listeners.notify([this](api::IResourceStateListener* listener) { listener->resourceLost(this); });
     onContextLost();
 }
 
 void GLResource::handleContextRestored()
 {
     onContextRestored();
-    for (api::IResourceStateListener* listener : m_listeners)
-        listener->resourceRestored(this);
+    m_listeners.notify([this](api::IResourceStateListener* listener) { listener->resourceRestored(this); });
 }
 
 const GLFunctions& GLResource::gl() const

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "f2/renderer/api/Resources.h"
+#include "f2/renderer/shared/ListenerList.h"
 
 namespace F2::renderer::GL {
 
@@ -54,7 +55,7 @@ protected:
     BaseGLDevice* const m_device;
 
 private:
-    std::vector<api::IResourceStateListener*> m_listeners;
+    shared::ListenerList<api::IResourceStateListener> m_listeners;
     std::atomic<std::uint64_t> m_referenceCount{1};
 };
 

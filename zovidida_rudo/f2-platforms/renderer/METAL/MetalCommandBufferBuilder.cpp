@@ -579,12 +579,12 @@ bool MetalDeviceQueue::submit(std::initializer_list<api::ICommandBuffer*> buffer
     return true;
 }
 
-const api::FrameStatistics& MetalDeviceQueue::present(api::ISwapChain* swapChain)
+const api::FrameStatistics* MetalDeviceQueue::present(api::ISwapChain* swapChain)
 {
     if (MetalContext* context = m_device->getImmediateContext()) {
         api::FrameStatistics& counters = context->statistics();
         m_statistics.drawCalls = counters.drawCalls;
-        m_statistics.programBinds = counters.programBinds;
+        m_statistics.programChanges = counters.programChanges;
         m_statistics.blendStateChanges = counters.blendStateChanges;
         m_statistics.depthStencilStateChanges = counters.depthStencilStateChanges;
         m_statistics.rasterizerStateChanges = counters.rasterizerStateChanges;
@@ -594,17 +594,17 @@ const api::FrameStatistics& MetalDeviceQueue::present(api::ISwapChain* swapChain
         m_statistics.textureBinds = counters.textureBinds;
         m_statistics.framebufferBinds = counters.framebufferBinds;
         m_statistics.vertices = counters.vertices;
-        m_statistics.primitives = counters.primitives;
+        m_statistics.triangles = counters.triangles;
         counters = api::FrameStatistics{};
     }
     const auto start = std::chrono::steady_clock::now();
     if (swapChain)
         swapChain->present(1);
-    m_statistics.submitTime = m_submitTime;
+    m_statistics.submitTimeNs = m_submitTime;
     m_submitTime = 0;
-    m_statistics.presentTime = static_cast<std::uint64_t>(
+    m_statistics.presentTimeNs = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-    return m_statistics;
+    return &m_statistics;
 }
 
 } // namespace F2::renderer::Metal

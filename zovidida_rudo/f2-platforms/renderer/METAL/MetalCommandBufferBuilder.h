@@ -115,7 +115,7 @@ public:
     explicit MetalDeviceQueue(MetalDevice* device) : m_device(device) {}
 
     bool submit(std::initializer_list<api::ICommandBuffer*> buffers) override;
-    const api::FrameStatistics& present(api::ISwapChain* swapChain) override;
+    const api::FrameStatistics* present(api::ISwapChain* swapChain) override;
 
 private:
     MetalDevice* m_device;

@@ -212,7 +212,7 @@ void MetalContext::bindProgram(const MetalProgram& program)
         return;
     m_program = program;
     m_pipelineDirty = true;
-    ++m_statistics.programBinds;
+    ++m_statistics.programChanges;
 }
 
 void MetalContext::bindElementsBuffer(api::IBuffer* buffer)
@@ -361,7 +361,7 @@ void MetalContext::draw(api::Topology topology, unsigned first, unsigned count)
     m_encoder->drawPrimitives(static_cast<mtl::PrimitiveType>(topology), first, count);
     ++m_statistics.drawCalls;
     m_statistics.vertices += count;
-    m_statistics.primitives += primitivesOf(topology, count);
+    m_statistics.triangles += primitivesOf(topology, count);
 }
 
 bool MetalContext::drawIndexed(api::Topology topology, api::DataType type, unsigned first, unsigned count)
@@ -379,7 +379,7 @@ bool MetalContext::drawIndexed(api::Topology topology, api::DataType type, unsig
                                      std::size_t(first) * (wide ? 4 : 2));
     ++m_statistics.drawCalls;
     m_statistics.vertices += count;
-    m_statistics.primitives += primitivesOf(topology, count);
+    m_statistics.triangles += primitivesOf(topology, count);
     return true;
 }
 

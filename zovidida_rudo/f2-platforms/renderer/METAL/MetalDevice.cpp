@@ -213,13 +213,12 @@ void MetalDevice::destroyCommandBufferBuilder(api::ICommandBufferBuilder* builde
 
 void MetalDevice::registerDeviceStateListener(api::IDeviceStateListener* listener)
 {
-    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
-        m_listeners.push_back(listener);
+    m_listeners.add(listener);
 }
 
 void MetalDevice::removeDeviceStateListener(api::IDeviceStateListener* listener)
 {
-    std::erase(m_listeners, listener);
+    m_listeners.remove(listener);
 }
 
 MetalCommandBuffer* MetalDevice::allocateCommandBuffer() const
@@ -258,9 +257,7 @@ void MetalDevice::processDeviceRestored()
 {
     m_context.reset();
     m_context = std::make_unique<MetalContext>(this);
-    const auto listeners = m_listeners;
-    for (api::IDeviceStateListener* listener : listeners)
-        listener->deviceRestored(this);
+    m_listeners.notify([this](api::IDeviceStateListener* listener) { listener->deviceRestored(this); });
 }
 
 } // namespace F2::renderer::Metal

@@ -9,6 +9,7 @@
 
 #include "f2-platforms/linux/metal/Metal.h"
 #include "f2/renderer/api/IDevice.h"
+#include "f2/renderer/shared/ListenerList.h"
 
 namespace F2::renderer::Metal {
 
@@ -124,7 +125,7 @@ private:
     mutable std::vector<MetalResource*> m_resources;
     mutable std::vector<std::unique_ptr<MetalCommandBuffer>> m_commandBuffers;
     mutable std::unique_ptr<api::IDeviceQueue> m_queue;
-    std::vector<api::IDeviceStateListener*> m_listeners;
+    shared::ListenerList<api::IDeviceStateListener> m_listeners;
 
     mutable SpinLock m_statisticsLock;
     mutable api::DeviceMetrics m_metrics;

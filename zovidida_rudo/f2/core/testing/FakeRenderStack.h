@@ -9,177 +9,23 @@
 #include "f2/core/IApplication.h"
 #include "f2/renderer/api/CommandBuffers.h"
 #include "f2/renderer/api/SwapChain.h"
+#include "f2/renderer/testing/RecordingDevice.h"
 #include "f2/renderer/testing/StubSwapChain.h"
 #include "f2/renderer/api/IDevice.h"
 
-// Recording stand-ins for the swap chain, GPU device, application, views and keyboard, so
+// Recording stand-ins for the swap chain, application, views and keyboard, so
 // the frame loop runs without a window. Each appends one line per call to a shared trace
 // when it has one; with no trace they record nothing and allocate nothing per call.
 namespace F2::testing {
 
-using Trace = std::vector<std::string>;
+using Trace = renderer::testing::Trace;
 
-class FakeCommandBuffer : public renderer::api::ICommandBuffer {
-public:
-    bool isSecondary() const override { return false; }
-    bool isValid() const override { return true; }
-    void reset() override {}
-    std::string label;
-};
-
-class FakeBuilder : public renderer::api::ICommandBufferBuilder {
-public:
-    explicit FakeBuilder(Trace* trace, std::string name) : m_trace(trace), m_name(std::move(name)) {}
-
-    bool isInRecordingState() const override { return m_recording; }
-    bool startNewBuffer(bool secondary) override;
-    renderer::api::ICommandBuffer* buildBuffer(bool releaseAfterExecution) override;
-    FakeBuilder& bindFramebuffer(const renderer::api::IFramebuffer* framebuffer) override;
-    FakeBuilder& setViewport(unsigned x, unsigned y, unsigned width, unsigned height) override;
-    FakeBuilder& setViewport(const renderer::api::IFramebuffer* framebuffer) override;
-    FakeBuilder& setBlendState(const renderer::api::IBlendState*) override { return *this; }
-    FakeBuilder& setDepthStencilState(const renderer::api::IDepthStencilState*) override { return *this; }
-    FakeBuilder& setStencilReferenceValue(unsigned, renderer::api::Face) override { return *this; }
-    FakeBuilder& setRasterizerState(const renderer::api::IRasterizerState*) override { return *this; }
-    FakeBuilder& setSamplerState(std::size_t, const renderer::api::ISamplerState*) override { return *this; }
-    FakeBuilder& clearColorBuffer(Color color) override;
-    FakeBuilder& clearDepthStencilBuffer(float, int) override { return *this; }
-    FakeBuilder& issueMemoryBarrier(renderer::api::BarrierDirection) override { return *this; }
-    FakeBuilder& issueBufferBarrier(const renderer::api::IBuffer*, renderer::api::BarrierDirection) override
-    {
-        return *this;
-    }
-    FakeBuilder& issueImageBarrier(const renderer::api::IImage*, renderer::api::BarrierDirection) override
-    {
-        return *this;
-    }
-    FakeBuilder& bindImage(std::size_t, const renderer::api::IImage*,
-                           const renderer::api::ImageSubresourceRange&) override;
-    FakeBuilder& updateMipMaps(const renderer::api::IImage*) override { return *this; }
-    FakeBuilder& bindIndexBuffer(const renderer::api::IBuffer*, renderer::api::DataType) override { return *this; }
-    FakeBuilder& bindConstantBuffer(std::size_t, const renderer::api::IBuffer*) override { return *this; }
-    FakeBuilder& updateBufferData(renderer::api::IBuffer*, std::size_t, std::size_t, const void*) override
-    {
-        return *this;
-    }
-    FakeBuilder& setStreamSource(const renderer::api::IStreamSource*) override { return *this; }
-    FakeBuilder& resolveMultisampleFramebuffer(const renderer::api::IFramebuffer*, const renderer::api::IFramebuffer*,
-                                               bool) override
-    {
-        return *this;
-    }
-    FakeBuilder& setEffectPass(const renderer::api::IEffectPass*) override { return *this; }
-    FakeBuilder& addCommandBuffer(const renderer::api::ICommandBuffer*) override { return *this; }
-    FakeBuilder& setScissorsRect(unsigned, unsigned, unsigned, unsigned) override { return *this; }
-    FakeBuilder& setTopology(renderer::api::Topology) override { return *this; }
-    FakeBuilder& draw(unsigned first, unsigned count) override;
-    FakeBuilder& drawIndexed(unsigned, unsigned) override { return *this; }
-
-private:
-    void record(const char* what);
-
-    Trace* m_trace;
-    std::string m_name;
-    bool m_recording = false;
-    // Two buffers used in turn, so a built buffer stays valid until the next build.
-    FakeCommandBuffer m_buffers[2];
-    int m_next = 0;
-};
-
-class FakeQueue : public renderer::api::IDeviceQueue {
-public:
-    explicit FakeQueue(Trace* trace) : m_trace(trace) {}
-    bool submit(std::initializer_list<renderer::api::ICommandBuffer*> buffers) override;
-    const renderer::api::FrameStatistics& present(renderer::api::ISwapChain* swapChain) override;
-
-private:
-    Trace* m_trace;
-    renderer::api::FrameStatistics m_statistics;
-};
-
-// A device that makes builders and the queue; every other object it is asked for is null.
-class FakeDevice : public renderer::api::IDevice {
-public:
-    explicit FakeDevice(Trace* trace) : m_trace(trace), m_queue(trace) {}
-
-    const renderer::api::DeviceFeatures& getDeviceFeatures() const override { return m_features; }
-    const renderer::api::DeviceCapabilities& getDeviceCapabilities() const override { return m_capabilities; }
-    bool isTextureFormatSupported(renderer::api::TextureFormat) const override { return false; }
-    renderer::api::DeviceMetrics getDeviceMetrics() const override { return {}; }
-    renderer::api::IBlendState* getBlendState(const renderer::api::BlendStateDescription&) const override
-    {
-        return nullptr;
-    }
-    renderer::api::IDepthStencilState*
-    getDepthStencilState(const renderer::api::DepthStencilStateDescription&) const override
-    {
-        return nullptr;
-    }
-    renderer::api::IRasterizerState*
-    getRasterizerState(const renderer::api::RasterizerStateDescription&) const override
-    {
-        return nullptr;
-    }
-    renderer::api::ISamplerState* getSamplerState(const renderer::api::SamplerStateDescription&) const override
-    {
-        return nullptr;
-    }
-    renderer::api::IBuffer* createBuffer(const renderer::api::BufferDescription&) const override { return nullptr; }
-    void destroyBuffer(renderer::api::IBuffer*) const override {}
-    renderer::api::ITexture2D* createTexture2D(const renderer::api::Texture2DDescription&) const override
-    {
-        return nullptr;
-    }
-    void destroyTexture2D(renderer::api::ITexture2D*) const override {}
-    renderer::api::IImage* createMultisampledRenderTarget(const renderer::api::Texture2DDescription&,
-                                                          std::size_t) const override
-    {
-        return nullptr;
-    }
-    renderer::api::IImage* createRenderTarget(const renderer::api::Texture2DDescription&) const override
-    {
-        return nullptr;
-    }
-    void destroyRenderTarget(renderer::api::IImage*) const override {}
-    renderer::api::IFramebuffer* createFramebuffer(const renderer::api::FramebufferDescription&) const override
-    {
-        return nullptr;
-    }
-    void destroyFramebuffer(renderer::api::IFramebuffer*) const override {}
-    renderer::api::IEffect* createEffect(const std::string&, const renderer::api::EffectDefinitions&) const override
-    {
-        return nullptr;
-    }
-    void destroyEffect(renderer::api::IEffect*) const override {}
-    renderer::api::IVertexLayout* createVertexLayout(const renderer::api::VertexLayoutElement*, std::size_t,
-                                                     const renderer::api::IEffectPass*) const override
-    {
-        return nullptr;
-    }
-    void destroyVertexLayout(renderer::api::IVertexLayout*) const override {}
-    renderer::api::IStreamSource* createStreamSource(const renderer::api::IVertexLayout*,
-                                                     const renderer::api::IBuffer* const*, std::size_t) const override
-    {
-        return nullptr;
-    }
-    void destroyStreamSource(renderer::api::IStreamSource*) const override {}
-    renderer::api::IDeviceQueue* createRenderQueue() const override;
-    void destroyRenderQueue() const override {}
-    renderer::api::ICommandBufferBuilder* createCommandBufferBuilder() const override;
-    void destroyCommandBufferBuilder(renderer::api::ICommandBufferBuilder* builder) const override;
-    renderer::api::IDebugInterface* getDebugInterface() const override { return nullptr; }
-    void registerDeviceStateListener(renderer::api::IDeviceStateListener*) override {}
-    void removeDeviceStateListener(renderer::api::IDeviceStateListener*) override {}
-    ImageData readImageData(const renderer::api::ITexture2D*) const override { return {}; }
-    ImageData readFramebufferData(const renderer::api::IFramebuffer*) const override { return {}; }
-
-private:
-    Trace* m_trace;
-    mutable FakeQueue m_queue;
-    mutable int m_builders = 0;
-    renderer::api::DeviceFeatures m_features{};
-    renderer::api::DeviceCapabilities m_capabilities{};
-};
+// The GPU side is the renderer's recording device; these names are what the frame loop's
+// tests were written against.
+using FakeCommandBuffer = renderer::testing::RecordingCommandBuffer;
+using FakeBuilder = renderer::testing::RecordingBuilder;
+using FakeQueue = renderer::testing::RecordingQueue;
+using FakeDevice = renderer::testing::RecordingDevice;
 
 class FakeSwapChain : public renderer::testing::StubSwapChain {
 public:
@@ -189,7 +35,7 @@ public:
     }
 
     renderer::api::IDevice* getDevice() const override { return &m_device; }
-    unsigned getBuffersCount() const override { return request.bufferCount; }
+    unsigned long getBuffersCount() const override { return request.bufferCount; }
     // Records every value asked for, so tests see what the core asked.
     bool setSwapInterval(int interval) override
     {

@@ -26,9 +26,14 @@ enum BarrierDirection : std::uint32_t {
     BarrierDirectionReadWrite,
 };
 
+// Which levels and layers of an image a binding covers; a count of AllRemaining covers the
+// rest. Both back ends bind the whole image whatever the range says.
 struct ImageSubresourceRange {
-    std::uint32_t baseLevel = 0;
-    std::uint32_t levelCount = 1;
+    static constexpr std::uint32_t AllRemaining = 0xFFFFFFFF;
+    std::uint32_t baseMipLevel = 0;
+    std::uint32_t mipLevelCount = AllRemaining;
+    std::uint32_t baseArrayLayer = 0;
+    std::uint32_t arrayLayerCount = AllRemaining;
 };
 
 // Recorded commands, executed in order each time the buffer is submitted.
@@ -48,7 +53,8 @@ public:
     virtual ~ICommandBufferBuilder() = default;
     virtual bool isInRecordingState() const = 0;
     virtual bool startNewBuffer(bool secondary) = 0;
-    virtual ICommandBuffer* buildBuffer(bool releaseAfterExecution) = 0;
+    // oneShot: the buffer resets itself after its first execution.
+    virtual ICommandBuffer* buildBuffer(bool oneShot) = 0;
     virtual ICommandBufferBuilder& bindFramebuffer(const IFramebuffer* framebuffer) = 0;
     virtual ICommandBufferBuilder& setViewport(unsigned x, unsigned y, unsigned width, unsigned height) = 0;
     virtual ICommandBufferBuilder& setViewport(const IFramebuffer* framebuffer) = 0;
@@ -76,8 +82,8 @@ public:
                                                                  bool colorOnly) = 0;
     virtual ICommandBufferBuilder& setEffectPass(const IEffectPass* pass) = 0;
     virtual ICommandBufferBuilder& addCommandBuffer(const ICommandBuffer* buffer) = 0;
-    virtual ICommandBufferBuilder& setScissorsRect(unsigned left, unsigned top, unsigned right,
-                                                   unsigned bottom) = 0;
+    virtual ICommandBufferBuilder& setScissorsRect(unsigned left, unsigned bottom, unsigned right,
+                                                   unsigned top) = 0;
     virtual ICommandBufferBuilder& setTopology(Topology topology) = 0;
     virtual ICommandBufferBuilder& draw(unsigned first, unsigned count) = 0;
     virtual ICommandBufferBuilder& drawIndexed(unsigned firstIndex, unsigned indexCount) = 0;
@@ -86,7 +92,7 @@ public:
 // What one frame cost: the back end's counters, then the time spent submitting and presenting.
 struct FrameStatistics {
     std::uint32_t drawCalls = 0;
-    std::uint32_t programBinds = 0;
+    std::uint32_t programChanges = 0;
     std::uint32_t blendStateChanges = 0;
     std::uint32_t depthStencilStateChanges = 0;
     std::uint32_t rasterizerStateChanges = 0;
@@ -96,9 +102,9 @@ struct FrameStatistics {
     std::uint32_t textureBinds = 0;
     std::uint32_t framebufferBinds = 0;
     std::uint64_t vertices = 0;
-    std::uint64_t primitives = 0;
-    std::uint64_t submitTime = 0;  // nanoseconds
-    std::uint64_t presentTime = 0; // nanoseconds
+    std::uint64_t triangles = 0;
+    std::uint64_t submitTimeNs = 0;  // time in submit since the previous present
+    std::uint64_t presentTimeNs = 0; // time the last swap-chain present took
 };
 
 class IDeviceQueue {
@@ -107,8 +113,9 @@ public:
     // Executes the buffers in order; false at the first secondary or empty one (the buffers
     // before it have executed, none after it).
     virtual bool submit(std::initializer_list<ICommandBuffer*> buffers) = 0;
-    // The record stays valid until the next present.
-    virtual const FrameStatistics& present(ISwapChain* swapChain) = 0;
+    // Presents the chain with flags 1; the record stays valid, and unchanged, until the next
+    // present.
+    virtual const FrameStatistics* present(ISwapChain* swapChain) = 0;
 };
 
 } // namespace F2::renderer::api

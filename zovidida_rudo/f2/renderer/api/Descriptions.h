@@ -50,6 +50,8 @@ struct VertexLayoutElement {
     std::uint32_t stride = 0;
     std::uint32_t bufferIndex = 0;
     bool normalized = false;
+    // Read by no back end; it takes part in equality only.
+    bool reserved = false;
 
     friend bool operator==(const VertexLayoutElement&, const VertexLayoutElement&) = default;
 };

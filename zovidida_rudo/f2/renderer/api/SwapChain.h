@@ -22,10 +22,22 @@ struct SwapChainRequestDescription {
     TextureFormat depthFormat = TextureFormatNone;
     TextureFormat stencilFormat = TextureFormatNone;
     std::uint32_t sampleCount = 1;
-    bool flag = false;
+    bool reserved2 = false; // callers write false; no back end reads it
 };
 
 using PresentFlags = std::uint32_t;
+
+// The longest a pacing function may hold the frame thread per tick. A pacing value from
+// settings or the server can be huge; the frame thread must still come back to stop().
+inline constexpr std::chrono::microseconds MaxPacingDelay{1'000'000};
+
+// The sleep for a pacing value: nothing for 0 or less, never more than MaxPacingDelay.
+constexpr std::chrono::nanoseconds pacingSleep(std::chrono::microseconds delay)
+{
+    if (delay.count() <= 0)
+        return std::chrono::nanoseconds(0);
+    return std::chrono::nanoseconds(delay < MaxPacingDelay ? delay : MaxPacingDelay);
+}
 
 // The presentable surface of a window with its device, default framebuffer and frame clock.
 // It owns the device (unless it was made an additional chain of another) and the framebuffer.
@@ -34,7 +46,7 @@ public:
     virtual ~ISwapChain() = default;
     virtual IFramebuffer* getFramebuffer() const = 0;
     virtual IFramebuffer* getFramebuffer(unsigned long index) const = 0;
-    virtual unsigned getBuffersCount() const = 0;
+    virtual unsigned long getBuffersCount() const = 0;
     virtual unsigned getBufferIndex() const = 0;
     virtual unsigned getWidth() const = 0;
     virtual unsigned getHeight() const = 0;
@@ -54,8 +66,9 @@ public:
     virtual bool requestAdditionalSwapChain(const ISwapChain* main) = 0;
     virtual IDevice* getDevice() const = 0;
     virtual bool present(PresentFlags flags) = 0;
-    virtual std::string getBackingRendererIdentifier() const = 0;
-    virtual std::string getRenderingHarwareIdentifier() const = 0;
+    // Both texts live as long as the chain.
+    virtual const char* getBackingRendererIdentifier() const = 0;
+    virtual const char* getRenderingHarwareIdentifier() const = 0;
 };
 
 } // namespace F2::renderer::api

@@ -6,7 +6,8 @@ namespace F2::renderer::testing {
 
 void RecordingCanvas::setBrush(const Brush& brush)
 {
-    calls.push_back(fmt::format("brush {},{},{},{}", brush.color.r, brush.color.g, brush.color.b, brush.color.a));
+    const Color color = brush.getColor();
+    calls.push_back(fmt::format("brush {},{},{},{}", color.r, color.g, color.b, color.a));
 }
 
 void RecordingCanvas::beginPath()

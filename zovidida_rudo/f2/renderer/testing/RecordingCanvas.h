@@ -23,6 +23,12 @@ public:
     void save() override;
     void restore() override;
 
+    float getOpacity() const override { return opacity; }
+    vec2_t<float> toScreenSpace(const vec2_t<float>& point, bool) const override
+    {
+        return {point.x * pixelScale, point.y * pixelScale};
+    }
+
     // The effect of the top state.
     canvas::CanvasEffect effect() const { return effects.back(); }
 
@@ -31,6 +37,9 @@ public:
     std::vector<const MVTypesettedString*> texts;
     // The effects of the state stack, bottom first; never empty.
     std::vector<canvas::CanvasEffect> effects{canvas::CanvasEffect::None};
+    // What brushes read: the state's opacity and the pixel scale of absolute gradients.
+    float opacity = 1.0f;
+    float pixelScale = 1.0f;
 };
 
 } // namespace F2::renderer::testing

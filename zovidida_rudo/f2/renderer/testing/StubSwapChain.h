@@ -9,7 +9,7 @@ class StubSwapChain : public api::ISwapChain {
 public:
     api::IFramebuffer* getFramebuffer() const override { return nullptr; }
     api::IFramebuffer* getFramebuffer(unsigned long) const override { return getFramebuffer(); }
-    unsigned getBuffersCount() const override { return 1; }
+    unsigned long getBuffersCount() const override { return 1; }
     unsigned getBufferIndex() const override { return 0; }
     unsigned getWidth() const override { return 0; }
     unsigned getHeight() const override { return 0; }
@@ -25,8 +25,8 @@ public:
     bool requestAdditionalSwapChain(const api::ISwapChain*) override { return false; }
     api::IDevice* getDevice() const override { return nullptr; }
     bool present(api::PresentFlags) override { return true; }
-    std::string getBackingRendererIdentifier() const override { return {}; }
-    std::string getRenderingHarwareIdentifier() const override { return {}; }
+    const char* getBackingRendererIdentifier() const override { return ""; }
+    const char* getRenderingHarwareIdentifier() const override { return ""; }
 };
 
 } // namespace F2::renderer::testing

@@ -118,8 +118,8 @@ TEST_F(GLSwapChainMesa, ProfilesGiveTheirDeviceAndASecondRequestKeepsIt)
             ADD_FAILURE() << "no 2.1 context";
             continue;
         }
-        EXPECT_EQ(swapChain->getBackingRendererIdentifier(), c.backing);
-        EXPECT_FALSE(swapChain->getRenderingHarwareIdentifier().empty());
+        EXPECT_EQ(std::string(swapChain->getBackingRendererIdentifier()), c.backing);
+        EXPECT_NE(swapChain->getRenderingHarwareIdentifier()[0], 0);
         api::IDevice* device = swapChain->getDevice();
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(dynamic_cast<GL::OpenGL3Device*>(device) != nullptr, c.openGL3) << c.backing;

@@ -142,6 +142,16 @@ TEST(GLSwapChainTick, VSyncDelayRunsEveryTickAndSleepsOutsideTheContext)
     EXPECT_EQ(h.swapChain->getSwapInterval(), 2);
 }
 
+TEST(GLSwapChainTick, HugePacingValueSleepsAtMostOneSecond)
+{
+    Harness h(1);
+    h.swapChain->setVSyncDelayFunction([] { return std::chrono::microseconds(9223372036000000); });
+    h.clock.advance(std::chrono::nanoseconds(16'666'667));
+    EXPECT_TRUE(h.swapChain->tick());
+    ASSERT_EQ(h.clock.sleeps.size(), 1u);
+    EXPECT_EQ(h.clock.sleeps[0], 1s);
+}
+
 TEST(GLSwapChainTick, SwapIntervalChangesOnlyBetweenPositiveValues)
 {
     Harness spinning(0);
@@ -203,7 +213,7 @@ TEST(GLSwapChainRequest, AttributesAndFallbackOrder)
             EXPECT_EQ(attempt.samples, int(c.samples));
         }
         EXPECT_EQ(swapChain.getDevice(), nullptr);
-        EXPECT_EQ(swapChain.getBackingRendererIdentifier(), "");
+        EXPECT_STREQ(swapChain.getBackingRendererIdentifier(), "");
     }
 }
 

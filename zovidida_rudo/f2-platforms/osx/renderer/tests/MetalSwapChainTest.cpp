@@ -36,9 +36,9 @@ TEST(MetalSwapChain, BackingIdentifierIsTheLastSupportedFeatureSet)
 {
     Window level14({10000, 10004});
     Window none;
-    EXPECT_EQ(MetalSwapChain(&level14.layer).getBackingRendererIdentifier(), "Metal 1.4");
-    EXPECT_EQ(MetalSwapChain(&none.layer).getBackingRendererIdentifier(), "Metal 1.0");
-    EXPECT_EQ(MetalSwapChain(&none.layer).getRenderingHarwareIdentifier(), "Test GPU");
+    EXPECT_STREQ(MetalSwapChain(&level14.layer).getBackingRendererIdentifier(), "Metal 1.4");
+    EXPECT_STREQ(MetalSwapChain(&none.layer).getBackingRendererIdentifier(), "Metal 1.0");
+    EXPECT_STREQ(MetalSwapChain(&none.layer).getRenderingHarwareIdentifier(), "Test GPU");
 }
 
 TEST(MetalSwapChain, RequestRefusesOtherFormatsAndRestartKeepsTheDevice)
@@ -133,6 +133,18 @@ TEST(MetalSwapChain, VSyncDelayRunsEveryTickAndSleeps)
     chain.frameTick();
     EXPECT_EQ(frames.load(), 2);
     EXPECT_EQ(clock.slept, std::chrono::milliseconds(10));
+}
+
+TEST(MetalSwapChain, HugePacingValueSleepsAtMostOneSecond)
+{
+    Window window;
+    ScriptedClock clock;
+    MetalSwapChain chain(&window.layer, &clock);
+    api::SwapChainRequestDescription request;
+    ASSERT_TRUE(chain.requestSwapChainParameters(request));
+    chain.setVSyncDelayFunction([] { return std::chrono::microseconds(9223372036000000); });
+    chain.frameTick();
+    EXPECT_EQ(clock.slept, std::chrono::seconds(1));
 }
 
 TEST(MetalSwapChain, UpdateViewportRecordsAWhiteClearOnTheContext)

@@ -39,7 +39,7 @@ protected:
         vertices.size = sizeof(corners);
         vertices.initialData = corners;
         m_vertices = device.createBuffer(vertices);
-        api::VertexLayoutElement position{"a_position", api::DataTypeFloat, 2, 0, 8, 0, false};
+        api::VertexLayoutElement position{"a_position", api::DataTypeFloat, 2, 0, 8, 0, false, false};
         api::IVertexLayout* layout = device.createVertexLayout(&position, 1, m_pass);
         m_source = device.createStreamSource(layout, &m_vertices, 1);
         m_constants = makeConstants(device);
@@ -244,11 +244,11 @@ TEST_F(GLFrameTest, SubmitStopsAtSecondaryOrEmptyBuffersAndPresentReportsTheFram
             return true;
         }
     } swapChain;
-    const api::FrameStatistics first = m_queue->present(&swapChain);
+    const api::FrameStatistics first = *m_queue->present(&swapChain);
     EXPECT_GE(first.drawCalls, 2u);
-    EXPECT_GT(first.submitTime, 0u);
-    const api::FrameStatistics second = m_queue->present(&swapChain);
-    EXPECT_EQ(second.submitTime, 0u);
+    EXPECT_GT(first.submitTimeNs, 0u);
+    const api::FrameStatistics second = *m_queue->present(&swapChain);
+    EXPECT_EQ(second.submitTimeNs, 0u);
     EXPECT_EQ(second.drawCalls, 0u);
     EXPECT_EQ(swapChain.presents, 2);
     for (api::ICommandBuffer* buffer : {a, secondary, c, carrier, empty})

@@ -140,6 +140,13 @@ TEST_F(GLRenderStatesTest, BlendStatesCountOncePerDescription)
     d.colorDest = api::BlendFuncOneMinusSrcAlpha;
     EXPECT_EQ(device.getBlendState(d), device.getBlendState(d));
     EXPECT_EQ(device.getDeviceMetrics().blendStates, before + 1);
+    api::BlendStateDescription all;
+    all.colorSource = api::BlendFuncSrcAlpha; // a description no other test made
+    all.colorMask = 15;
+    api::BlendStateDescription noAlpha = all;
+    noAlpha.colorMask = 14;
+    EXPECT_NE(device.getBlendState(all), device.getBlendState(noAlpha)) << "colour masks 15 and 14";
+    EXPECT_EQ(device.getDeviceMetrics().blendStates, before + 3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <thread>
 
@@ -366,7 +367,7 @@ TEST_F(GLResourcesTest, DeviceDestructionDeletesEachResourceOnce)
     bd.size = 32;
     bd.cpuAccessFlags = api::CpuAccessWrite;
     auto* buffer = device.createBuffer(bd);
-    api::VertexLayoutElement element{"a_position", api::DataTypeFloat, 2, 0, 8, 0, false};
+    api::VertexLayoutElement element{"a_position", api::DataTypeFloat, 2, 0, 8, 0, false, false};
     auto* layout = device.createVertexLayout(&element, 1, nullptr);
     EXPECT_EQ(device.createVertexLayout(&element, 1, nullptr), layout);
     const api::IBuffer* buffers[] = {buffer};
@@ -417,6 +418,63 @@ TEST_F(GLResourcesTest, ContextLossForgetsAndRestoreRebuilds)
     EXPECT_NE(framebuffer->getName(), 0u);
     EXPECT_EQ(t->getReferenceCount(), 2u) << "a rebuild takes no further references";
     device.destroyFramebuffer(framebuffer);
+    device.destroyTexture2D(t);
+}
+
+// Removes another listener (which then dies) from inside its own notification.
+struct RemovingListener : api::IDeviceStateListener, api::IResourceStateListener {
+    api::IDevice* device = nullptr;
+    api::IResource* resource = nullptr;
+    std::unique_ptr<RemovingListener> victim;
+    int* calls = nullptr; // outlives the listener
+
+    void deviceLost(api::IDevice*) override { removeVictim(); }
+    void deviceRestored(api::IDevice*) override { ++*calls; }
+    void resourceLost(api::IResource*) override { removeVictim(); }
+    void resourceRestored(api::IResource*) override { ++*calls; }
+    void removeVictim()
+    {
+        ++*calls;
+        if (!victim)
+            return;
+        if (device)
+            device->removeDeviceStateListener(victim.get());
+        if (resource)
+            resource->removeResourceStateListener(victim.get());
+        victim.reset();
+    }
+};
+
+TEST_F(GLResourcesTest, ListenersRemovedDuringANotificationAreNotCalled)
+{
+    auto& device = makeDevice();
+    auto* t = device.createTexture2D(texture(4, 4));
+    for (bool onResource : {false, true}) {
+        int firstCalls = 0;
+        int victimCalls = 0;
+        RemovingListener first;
+        first.calls = &firstCalls;
+        first.victim = std::make_unique<RemovingListener>();
+        first.victim->calls = &victimCalls;
+        if (onResource) {
+            first.resource = t;
+            t->registerResourceStateListener(&first);
+            t->registerResourceStateListener(first.victim.get());
+        } else {
+            first.device = &device;
+            device.registerDeviceStateListener(&first);
+            device.registerDeviceStateListener(first.victim.get());
+        }
+        device.processDeviceLost(); // a freed victim called here would show under the sanitizers
+        device.processDeviceRestored();
+        EXPECT_EQ(first.victim, nullptr);
+        EXPECT_EQ(firstCalls, 2) << (onResource ? "resource" : "device");
+        EXPECT_EQ(victimCalls, 0) << (onResource ? "resource" : "device");
+        if (onResource)
+            t->removeResourceStateListener(&first);
+        else
+            device.removeDeviceStateListener(&first);
+    }
     device.destroyTexture2D(t);
 }
 

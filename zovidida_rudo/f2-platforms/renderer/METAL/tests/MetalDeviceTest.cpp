@@ -279,7 +279,7 @@ TEST_F(MetalDeviceTest, ContextIgnoresUnsupportedTopologiesIndexTypesAndSamplerS
     EXPECT_FALSE(context->drawIndexed(api::TopologyTriangleList, api::DataTypeUnsignedByte, 0, 3));
     EXPECT_TRUE(context->drawIndexed(api::TopologyTriangleList, api::DataTypeUnsignedInt, 2, 6));
     EXPECT_EQ(context->currentEncoder()->calls().back().d, 8u);
-    EXPECT_EQ(context->statistics().primitives, 2u);
+    EXPECT_EQ(context->statistics().triangles, 2u);
     auto* sampler = device->getMetalSamplerState({});
     context->setSamplerState(4, sampler);
     EXPECT_EQ(context->getSamplerState(4), nullptr);

@@ -16,6 +16,9 @@ TEST(EffectDefinitions, MergeReplacesInPlaceAndAppendsNewNames)
     const EffectDefinitions three = EffectDefinitions::merge(EffectDefinitions{{"A", ""}}, EffectDefinitions{{"B", "1"}},
                                                              EffectDefinitions{{"A", "2"}});
     EXPECT_EQ(three.toString(), "A=2;B=1");
+    const EffectDefinitions fromTwo =
+        EffectDefinitions::merge(EffectDefinitions{{"A", "1"}, {"B", ""}}, EffectDefinitions{{"B", "2"}, {"C", ""}});
+    EXPECT_EQ(fromTwo.toString(), "A=1;B=2;C");
 }
 
 TEST(EffectDefinitions, SameDefinitionsIgnoresOrderButNotValues)

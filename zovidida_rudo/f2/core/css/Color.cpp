@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "f2/core/css/CSSParser.h"
+#include "f2/core/css/ColorNames.h"
+
 namespace F2 {
 
 namespace {
@@ -177,14 +180,21 @@ bool readFunctional(std::string_view text, Color& color)
     return false;
 }
 
+// Any character that is no hex digit counts as 0 in the plain hex readers.
+int digitOrZero(char c)
+{
+    const int value = hexValue(c);
+    return value < 0 ? 0 : value;
+}
+
 uint8_t hexPair(std::string_view digits, size_t at)
 {
-    return static_cast<uint8_t>(hexValue(digits[at]) * 16 + hexValue(digits[at + 1]));
+    return static_cast<uint8_t>(digitOrZero(digits[at]) * 16 + digitOrZero(digits[at + 1]));
 }
 
 uint8_t hexSingle(std::string_view digits, size_t at)
 {
-    return static_cast<uint8_t>(hexValue(digits[at]) * 17);
+    return static_cast<uint8_t>(digitOrZero(digits[at]) * 17);
 }
 
 // The last "#" followed by 3, 4, 6 or 8 hex digits that end a word. A text with a line
@@ -203,14 +213,7 @@ bool readHex(std::string_view text, Color& color)
             continue;
         if (end < text.size() && isWordCharacter(text[end]))
             continue;
-        std::string_view digits = text.substr(hash + 1, count);
-        if (count >= 6)
-            color = Color(hexPair(digits, 0), hexPair(digits, 2), hexPair(digits, 4),
-                          count == 8 ? hexPair(digits, 6) : 255);
-        else
-            color = Color(hexSingle(digits, 0), hexSingle(digits, 1), hexSingle(digits, 2),
-                          count == 4 ? hexSingle(digits, 3) : 255);
-        return true;
+        return core::css::readHexDigits(text.substr(hash + 1, count), color);
     }
     return false;
 }
@@ -237,7 +240,147 @@ bool readName(std::string_view text, Color& color)
     return true;
 }
 
+std::string_view withoutHash(std::string_view text)
+{
+    return !text.empty() && text.front() == '#' ? text.substr(1) : text;
+}
+
+char upperHexDigit(unsigned value)
+{
+    return "0123456789ABCDEF"[value & 15];
+}
+
 } // namespace
+
+namespace core::css {
+
+bool findNamedColor(std::string_view name, Color& color)
+{
+    for (const auto& named : kNamedColors) {
+        std::string_view known(named.name);
+        if (known.size() != name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i) {
+            char c = name[i];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            same = c == known[i];
+        }
+        if (same) {
+            color = Color(static_cast<uint8_t>(named.rgb >> 16), static_cast<uint8_t>(named.rgb >> 8),
+                          static_cast<uint8_t>(named.rgb), 255);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readHexDigits(std::string_view digits, Color& color)
+{
+    const size_t count = digits.size();
+    if (count != 3 && count != 4 && count != 6 && count != 8)
+        return false;
+    for (char c : digits)
+        if (hexValue(c) < 0)
+            return false;
+    if (count >= 6)
+        color = Color(hexPair(digits, 0), hexPair(digits, 2), hexPair(digits, 4), count == 8 ? hexPair(digits, 6) : 255);
+    else
+        color = Color(hexSingle(digits, 0), hexSingle(digits, 1), hexSingle(digits, 2),
+                      count == 4 ? hexSingle(digits, 3) : 255);
+    return true;
+}
+
+} // namespace core::css
+
+void hexStringToColor(std::string_view text, uint8_t& r, uint8_t& g, uint8_t& b)
+{
+    const std::string_view digits = withoutHash(text);
+    if (digits.size() == 6) {
+        r = hexPair(digits, 0);
+        g = hexPair(digits, 2);
+        b = hexPair(digits, 4);
+    } else if (digits.size() == 3) {
+        r = hexSingle(digits, 0);
+        g = hexSingle(digits, 1);
+        b = hexSingle(digits, 2);
+    }
+}
+
+void hexStringToColor(std::string_view text, uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& a)
+{
+    const std::string_view digits = withoutHash(text);
+    switch (digits.size()) {
+    case 8:
+        a = hexPair(digits, 6);
+        [[fallthrough]];
+    case 6:
+        if (digits.size() == 6)
+            a = 255;
+        r = hexPair(digits, 0);
+        g = hexPair(digits, 2);
+        b = hexPair(digits, 4);
+        break;
+    case 4:
+        a = hexSingle(digits, 3);
+        [[fallthrough]];
+    case 3:
+        if (digits.size() == 3)
+            a = 255;
+        r = hexSingle(digits, 0);
+        g = hexSingle(digits, 1);
+        b = hexSingle(digits, 2);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string getHexRgb(uint8_t r, uint8_t g, uint8_t b)
+{
+    std::string text;
+    for (uint8_t channel : {r, g, b}) {
+        text += upperHexDigit(channel >> 4);
+        text += upperHexDigit(channel);
+    }
+    return text;
+}
+
+std::string getHexRgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    return getHexRgb(r, g, b) + getHexRgb(a, 0, 0).substr(0, 2);
+}
+
+Color Color::FromHexRgb(std::string_view text)
+{
+    Color color(255, 255, 255, 255);
+    hexStringToColor(text, color.r, color.g, color.b);
+    color.a = 255;
+    return color;
+}
+
+Color Color::FromHexRgba(std::string_view text)
+{
+    Color color(255, 255, 255, 255);
+    hexStringToColor(text, color.r, color.g, color.b, color.a);
+    return color;
+}
+
+Color Color::FromString(std::string_view text, bool* ok)
+{
+    const core::css::CSSValuePtr value = core::css::CSSParser::ParseValue(text.data(), text.size());
+    if (value && value->getType() == core::css::CSSValueType::Color) {
+        if (ok)
+            *ok = true;
+        return static_cast<const core::css::CSSColor&>(*value).getValue();
+    }
+    std::string hashed;
+    hashed.reserve(text.size() + 1);
+    hashed += '#';
+    hashed += text;
+    return FromCSSString(hashed, ok);
+}
 
 Color Color::FromCSSString(std::string_view text, bool* ok)
 {

@@ -1,0 +1,1 @@
+kestrel_benchmark(streams_bench ${CMAKE_CURRENT_SOURCE_DIR}/streams_bench.cpp LIBS f2_renderer_shared f2_renderer_testing)
