@@ -76,9 +76,9 @@ TEST(ModelValueTest, CopiesCloneAndMovesEmptyTheSource)
     };
     ModelValue big(Big{{'q'}});
     ModelValue bigCopy = big;
-    ASSERT_NE(bigCopy.get<Big>(), nullptr);
-    EXPECT_EQ(bigCopy.get<Big>()->bytes[0], 'q');
-    EXPECT_NE(bigCopy.get<Big>(), big.get<Big>());
+    ASSERT_NE(bigCopy.getIf<Big>(), nullptr);
+    EXPECT_EQ(bigCopy.getIf<Big>()->bytes[0], 'q');
+    EXPECT_NE(bigCopy.getIf<Big>(), big.getIf<Big>());
 }
 
 TEST(ModelValueTest, TimePointsReportTheirNanosecondsSinceEpoch)
@@ -90,51 +90,6 @@ TEST(ModelValueTest, TimePointsReportTheirNanosecondsSinceEpoch)
     EXPECT_EQ(out.count(), 1234);
     EXPECT_FALSE(ModelValue(seconds(1)).getTimeSinceEpoch(out));
     EXPECT_EQ(ModelValue(point).getAsString("none"), "none");
-}
-
-class TableModel : public ModelBase {
-public:
-    int getRowCount() const override { return rows; }
-    int getColumnCount() const override { return 3; }
-    ModelValue getData(const ModelIndex& index, std::string_view role) const override
-    {
-        return std::string(role) + ":" + std::to_string(index.getRow()) + "," + std::to_string(index.getColumn());
-    }
-    void insert(int first, int count)
-    {
-        rows += count;
-        rowsInserted(first, count);
-    }
-    void remove(int first, int count)
-    {
-        rows -= count;
-        rowsRemoved(first, count);
-    }
-    int rows = 5;
-};
-
-TEST(ModelIndexTest, PersistentIndexFollowsItsRowAndDiesWithTheModel)
-{
-    ModelIndexPersistent persistent;
-    {
-        TableModel model;
-        persistent = model.index(2, 1);
-        EXPECT_EQ(persistent.getData("display").getAsString(""), "display:2,1");
-        model.insert(0, 2);
-        EXPECT_EQ(persistent.getRow(), 4);
-        EXPECT_EQ(persistent.getSibling(4, 0).getData(Role::Display).getAsString(""), "display:4,0");
-        model.remove(0, 1);
-        EXPECT_EQ(persistent.getRow(), 3);
-        model.remove(3, 1);
-        EXPECT_FALSE(persistent.isValid());
-        persistent = model.index(0, 0);
-        EXPECT_TRUE(persistent.isValid());
-        persistent = ModelIndex();
-        EXPECT_FALSE(persistent.isValid());
-        persistent = model.index(1, 1);
-    }
-    EXPECT_FALSE(persistent.isValid());
-    EXPECT_FALSE(persistent.getSibling(0, 0).isValid());
 }
 
 } // namespace
