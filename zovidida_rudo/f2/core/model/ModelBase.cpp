@@ -22,6 +22,8 @@ struct ModelBasePending {
     std::shared_ptr<ModelIndexPersistentData> record;
     ModelIndex next;
     std::string error;
+    // The registry entry, taken out whole so that re-keying it allocates nothing.
+    std::unordered_map<ModelIndex, std::shared_ptr<ModelIndexPersistentData>, ModelIndexHash>::node_type node;
 };
 
 ModelBase::ModelBase() = default;
@@ -281,7 +283,7 @@ void ModelBase::endInsert(const ModelIndex& parent, int first, int last, bool ro
     pending.reserve(shift.size());
     for (auto& record : shift) {
         const ModelIndex& old = record->index;
-        ModelBasePending p{record, {}, {}};
+        ModelBasePending p{record, {}, {}, {}};
         if (rows) {
             p.next = getIndex(old.getRow() + count, old.getColumn(), parent);
             if (!p.next.isValid())
@@ -341,7 +343,7 @@ void ModelBase::endRemove(const ModelIndex& parent, int first, int last, bool ro
     pending.reserve(shift.size());
     for (auto& record : shift) {
         const ModelIndex& old = record->index;
-        ModelBasePending p{record, {}, {}};
+        ModelBasePending p{record, {}, {}, {}};
         if (rows) {
             p.next = getIndex(old.getRow() - count, old.getColumn(), parent);
             if (!p.next.isValid())
@@ -361,24 +363,35 @@ void ModelBase::endRemove(const ModelIndex& parent, int first, int last, bool ro
 void ModelBase::applyPending(std::vector<ModelBasePending>& pending, const Collection* invalidate)
 {
     // Every old key goes before any new one comes in, so old and new keys may overlap.
-    for (const auto& p : pending)
-        unregister(m_persistent, p.record);
+    for (auto& p : pending) {
+        auto it = m_persistent.find(p.record->index);
+        if (it != m_persistent.end() && it->second == p.record)
+            p.node = m_persistent.extract(it);
+    }
     if (invalidate) {
         for (const auto& record : *invalidate) {
             unregister(m_persistent, record);
             record->index = ModelIndex();
         }
     }
-    Collection aside;
     for (auto& p : pending) {
         p.record->index = p.next;
-        if (p.next.isValid())
-            aside.push_back(p.record);
-        else if (!p.error.empty())
-            GetLogger()->error("{}", p.error);
+        if (!p.next.isValid()) {
+            if (!p.error.empty())
+                GetLogger()->error("{}", p.error);
+            p.node = {};
+        }
     }
-    for (const auto& record : aside)
-        registerRecord(record);
+    for (auto& p : pending) {
+        if (!p.next.isValid())
+            continue;
+        if (p.node && !m_persistent.count(p.next)) {
+            p.node.key() = p.next;
+            m_persistent.insert(std::move(p.node));
+        } else {
+            registerRecord(p.record);
+        }
+    }
 }
 
 void ModelBase::beginMove(const ModelIndex& sourceParent, int first, int last, const ModelIndex& destinationParent,
@@ -460,7 +473,7 @@ void ModelBase::endMove(bool rows)
             const ModelIndex& old = record->index;
             const int row = rows ? old.getRow() + by : old.getRow();
             const int column = rows ? old.getColumn() : old.getColumn() + by;
-            ModelBasePending p{record, getIndex(row, column, parent), {}};
+            ModelBasePending p{record, getIndex(row, column, parent), {}, {}};
             if (!p.next.isValid())
                 p.error = fmt::format("movePersistentIndexes(): Invalid index at {}:{}", row, column);
             pending.push_back(std::move(p));
