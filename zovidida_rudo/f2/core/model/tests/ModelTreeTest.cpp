@@ -115,6 +115,17 @@ TEST(ModelTreeItemTest, RoleNamesAreCopied)
     EXPECT_EQ(orphan->getIndex(), std::make_pair(0, 0));
 }
 
+TEST(ModelTreeItemTest, BuildsWithAssertionsTrackLiveItems)
+{
+    Ptr item = makeItem();
+    const ModelTreeItemBase* address = item.get();
+    EXPECT_TRUE(ModelTreeItemBase::isAlive(address));
+    item.reset();
+#ifndef NDEBUG
+    EXPECT_FALSE(ModelTreeItemBase::isAlive(address)) << "a tree index to it would be caught";
+#endif
+}
+
 TEST(ModelItemsTreeTest, ColumnsOnlyAfterRows)
 {
     ModelItemsTree tree;
