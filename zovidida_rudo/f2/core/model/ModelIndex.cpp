@@ -4,105 +4,224 @@
 
 namespace F2 {
 
-ModelIndex ModelIndex::getSibling(int row, int column) const
-{
-    return m_model ? m_model->index(row, column) : ModelIndex();
-}
-
 ModelValue ModelIndex::getData(std::string_view role) const
 {
-    return isValid() ? m_model->getData(*this, role) : ModelValue();
+    return m_model ? m_model->getData(*this, role) : ModelValue();
+}
+
+ModelIndex ModelIndex::getParent() const
+{
+    return m_model ? m_model->getParent(*this) : ModelIndex();
+}
+
+ModelIndex ModelIndex::getChild(int row, int column) const
+{
+    return m_model ? m_model->getIndex(row, column, *this) : ModelIndex();
+}
+
+ModelIndex ModelIndex::getSibling(int row, int column) const
+{
+    if (!m_model)
+        return {};
+    if (row == m_row && column == m_column)
+        return *this;
+    return m_model->getSibling(row, column, *this);
+}
+
+bool ModelIndex::isSibling(const ModelIndex& other) const
+{
+    if (m_model != other.m_model || !m_model)
+        return false;
+    return m_model->getParent(*this) == m_model->getParent(other);
+}
+
+std::shared_ptr<ModelIndexPersistentData> ModelIndexPersistentData::create(const ModelIndex& index)
+{
+    if (!index.isValid())
+        return nullptr;
+    return index.getModel()->createIndexPersistentData(index);
+}
+
+void ModelIndexPersistentData::destroy(const std::shared_ptr<ModelIndexPersistentData>& record)
+{
+    if (record && record->index.isValid())
+        record->index.getModel()->reliefIndexPersistentData(record);
+}
+
+ModelIndexPersistent::ModelIndexPersistent(const ModelIndex& index)
+    : m_data(ModelIndexPersistentData::create(index))
+{
+}
+
+ModelIndexPersistent::ModelIndexPersistent(const ModelIndexPersistent& other)
+    : m_data(ModelIndexPersistentData::create(other.toIndex()))
+{
+}
+
+ModelIndexPersistent::~ModelIndexPersistent()
+{
+    release();
+}
+
+void ModelIndexPersistent::release()
+{
+    if (auto record = m_data.lock())
+        ModelIndexPersistentData::destroy(record);
+    m_data.reset();
 }
 
 ModelIndexPersistent& ModelIndexPersistent::operator=(const ModelIndex& index)
 {
-    if (!index.isValid()) {
-        m_data.reset();
+    if (auto record = m_data.lock(); record && record->index == index)
         return *this;
-    }
-    m_data = std::make_shared<Data>(Data{index.getRow(), index.getColumn(), index.getModel()});
-    index.getModel()->registerPersistent(m_data);
+    release();
+    m_data = ModelIndexPersistentData::create(index);
     return *this;
 }
 
-bool ModelIndexPersistent::isValid() const noexcept
+ModelIndexPersistent& ModelIndexPersistent::operator=(const ModelIndexPersistent& other)
 {
-    return m_data && m_data->model && m_data->row >= 0;
+    auto mine = m_data.lock();
+    auto theirs = other.m_data.lock();
+    if (mine && mine == theirs)
+        return *this;
+    const ModelIndex target = theirs ? theirs->index : ModelIndex();
+    release();
+    if (theirs)
+        m_data = ModelIndexPersistentData::create(target);
+    return *this;
 }
 
-int ModelIndexPersistent::getRow() const noexcept
+ModelIndexPersistent::operator ModelIndex() const
 {
-    return isValid() ? m_data->row : -1;
+    if (auto record = m_data.lock())
+        return record->index;
+    return {};
 }
 
-int ModelIndexPersistent::getColumn() const noexcept
+bool ModelIndexPersistent::isValid() const
 {
-    return isValid() ? m_data->column : -1;
-}
-
-const ModelBase* ModelIndexPersistent::getModel() const noexcept
-{
-    return isValid() ? m_data->model : nullptr;
-}
-
-ModelIndex ModelIndexPersistent::toIndex() const
-{
-    return isValid() ? m_data->model->index(m_data->row, m_data->column) : ModelIndex();
-}
-
-ModelIndex ModelIndexPersistent::getSibling(int row, int column) const
-{
-    return isValid() ? m_data->model->index(row, column) : ModelIndex();
+    auto record = m_data.lock();
+    return record && record->index.isValid();
 }
 
 ModelValue ModelIndexPersistent::getData(std::string_view role) const
 {
-    return toIndex().getData(role);
+    auto record = m_data.lock();
+    return record ? record->index.getData(role) : ModelValue();
 }
 
-ModelBase::~ModelBase()
+int ModelIndexPersistent::getRow() const
 {
-    for (auto& weak : m_persistent)
-        if (auto data = weak.lock())
-            data->model = nullptr;
+    auto record = m_data.lock();
+    return record ? record->index.getRow() : -1;
 }
 
-int ModelBase::getColumnIndexByName(const std::string&) const
+int ModelIndexPersistent::getColumn() const
 {
-    return -1;
+    auto record = m_data.lock();
+    return record ? record->index.getColumn() : -1;
 }
 
-ModelIndex ModelBase::index(int row, int column) const
+void* ModelIndexPersistent::getInternalPointer() const
 {
-    if (row < 0 || column < 0 || row >= getRowCount() || column >= getColumnCount())
-        return {};
-    return ModelIndex(row, column, this);
+    auto record = m_data.lock();
+    return record ? record->index.getInternalPointer() : nullptr;
 }
 
-void ModelBase::registerPersistent(const std::shared_ptr<ModelIndexPersistent::Data>& data) const
+std::uint64_t ModelIndexPersistent::getInternalId() const
 {
-    std::erase_if(m_persistent, [](const auto& weak) { return weak.expired(); });
-    m_persistent.push_back(data);
+    auto record = m_data.lock();
+    return record ? record->index.getInternalId() : 0;
 }
 
-void ModelBase::rowsInserted(int first, int count)
+const ModelBase* ModelIndexPersistent::getModel() const
 {
-    for (auto& weak : m_persistent)
-        if (auto data = weak.lock(); data && data->row >= first)
-            data->row += count;
+    auto record = m_data.lock();
+    return record ? record->index.getModel() : nullptr;
 }
 
-void ModelBase::rowsRemoved(int first, int count)
+ModelIndex ModelIndexPersistent::getParent() const
 {
-    for (auto& weak : m_persistent) {
-        auto data = weak.lock();
-        if (!data || data->row < first)
-            continue;
-        if (data->row < first + count)
-            data->row = -1;
-        else
-            data->row -= count;
-    }
+    auto record = m_data.lock();
+    return record ? record->index.getParent() : ModelIndex();
+}
+
+ModelIndex ModelIndexPersistent::getChild(int row, int column) const
+{
+    auto record = m_data.lock();
+    return record ? record->index.getChild(row, column) : ModelIndex();
+}
+
+ModelIndex ModelIndexPersistent::getSibling(int row, int column) const
+{
+    auto record = m_data.lock();
+    return record ? record->index.getSibling(row, column) : ModelIndex();
+}
+
+std::uint64_t ModelIndexPersistent::getHash() const
+{
+    auto record = m_data.lock();
+    return record ? record->index.getHash() : 0;
+}
+
+bool ModelIndexPersistent::operator==(const ModelIndex& other) const
+{
+    if (auto record = m_data.lock())
+        return record->index == other;
+    return !other.isValid();
+}
+
+bool ModelIndexPersistent::operator==(const ModelIndexPersistent& other) const
+{
+    auto mine = m_data.lock();
+    auto theirs = other.m_data.lock();
+    if (mine && theirs)
+        return mine->index == theirs->index;
+    if (mine)
+        return !mine->index.isValid();
+    if (theirs)
+        return !theirs->index.isValid();
+    return true;
+}
+
+bool ModelIndexPersistent::operator<(const ModelIndex& other) const
+{
+    auto record = m_data.lock();
+    return record && record->index < other;
+}
+
+bool ModelIndexPersistent::operator<(const ModelIndexPersistent& other) const
+{
+    auto mine = m_data.lock();
+    auto theirs = other.m_data.lock();
+    if (!theirs)
+        return false;
+    if (!mine)
+        return true;
+    return mine->index < theirs->index;
+}
+
+bool ModelIndexPersistentSet::insert(const ModelIndexPersistent& index)
+{
+    if (contains(index))
+        return false;
+    m_items.push_back(index);
+    return true;
+}
+
+bool ModelIndexPersistentSet::erase(const ModelIndexPersistent& index)
+{
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) { return !(item != index); });
+    if (it == m_items.end())
+        return false;
+    m_items.erase(it);
+    return true;
+}
+
+bool ModelIndexPersistentSet::contains(const ModelIndexPersistent& index) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [&](const auto& item) { return !(item != index); });
 }
 
 } // namespace F2

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -22,12 +23,67 @@ class UString;
 
 namespace model_value_detail {
 
-template <typename T>
-inline constexpr bool is_integer_v = std::is_integral_v<T> && !std::is_same_v<T, wchar_t>
-    && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+// The kinds the getters and comparisons know by name; everything else is opaque.
+enum class Kind : std::uint8_t {
+    Empty,
+    Char,
+    SChar,
+    UChar,
+    Short,
+    UShort,
+    Int,
+    UInt,
+    Long,
+    ULong,
+    LongLong,
+    ULongLong,
+    Bool,
+    Float,
+    Double,
+    Decimal,
+    StdString,
+    CharPtr,
+    ConstCharPtr,
+    UString,
+    Other,
+};
 
 template <typename T>
-inline constexpr bool is_char_pointer_v = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+constexpr Kind kindOf() noexcept
+{
+    if constexpr (std::is_same_v<T, char>) return Kind::Char;
+    else if constexpr (std::is_same_v<T, signed char>) return Kind::SChar;
+    else if constexpr (std::is_same_v<T, unsigned char>) return Kind::UChar;
+    else if constexpr (std::is_same_v<T, short>) return Kind::Short;
+    else if constexpr (std::is_same_v<T, unsigned short>) return Kind::UShort;
+    else if constexpr (std::is_same_v<T, int>) return Kind::Int;
+    else if constexpr (std::is_same_v<T, unsigned int>) return Kind::UInt;
+    else if constexpr (std::is_same_v<T, long>) return Kind::Long;
+    else if constexpr (std::is_same_v<T, unsigned long>) return Kind::ULong;
+    else if constexpr (std::is_same_v<T, long long>) return Kind::LongLong;
+    else if constexpr (std::is_same_v<T, unsigned long long>) return Kind::ULongLong;
+    else if constexpr (std::is_same_v<T, bool>) return Kind::Bool;
+    else if constexpr (std::is_same_v<T, float>) return Kind::Float;
+    else if constexpr (std::is_same_v<T, double>) return Kind::Double;
+    else if constexpr (std::is_same_v<T, tallyx::BigDecimal>) return Kind::Decimal;
+    else if constexpr (std::is_same_v<T, std::string>) return Kind::StdString;
+    else if constexpr (std::is_same_v<T, char*>) return Kind::CharPtr;
+    else if constexpr (std::is_same_v<T, const char*>) return Kind::ConstCharPtr;
+    else if constexpr (std::is_same_v<T, UString>) return Kind::UString;
+    else return Kind::Other;
+}
+
+constexpr bool isIntegerKind(Kind k) noexcept { return k >= Kind::Char && k <= Kind::Bool; }
+constexpr bool isUnsignedKind(Kind k) noexcept
+{
+    return k == Kind::UChar || k == Kind::UShort || k == Kind::UInt || k == Kind::ULong || k == Kind::ULongLong
+        || k == Kind::Bool;
+}
+constexpr bool isFloatKind(Kind k) noexcept { return k == Kind::Float || k == Kind::Double; }
+constexpr bool isStringKind(Kind k) noexcept
+{
+    return k == Kind::StdString || k == Kind::CharPtr || k == Kind::ConstCharPtr;
+}
 
 template <typename T>
 struct is_nanosecond_time_point : std::false_type { };
@@ -37,9 +93,10 @@ struct is_nanosecond_time_point<std::chrono::time_point<Clock, std::chrono::dura
 
 } // namespace model_value_detail
 
-// A type-erased value: empty, or one copy of any copyable type together with its type.
-// Values up to 32 bytes that move without throwing (numbers, std::string, durations, time
-// points) are kept inline, so filling a message with a few arguments does not touch the heap.
+// The one cell value of the item models: empty, or one copy of any copyable type together with
+// its type. Values up to 32 bytes that move without throwing (numbers, std::string, decimals,
+// durations, time points) are kept inline, so filling a message with a few arguments does not
+// touch the heap. Copies are deep; a moved-from value is empty.
 class ModelValue {
 public:
     ModelValue() noexcept = default;
@@ -92,30 +149,75 @@ public:
     }
 
     bool isEmpty() const noexcept { return m_ops == nullptr; }
-    bool isInteger() const noexcept { return m_ops && m_ops->integer; }
-    bool isString() const noexcept { return m_ops && m_ops->string; }
     const std::type_info& type() const noexcept { return m_ops ? m_ops->type() : typeid(void); }
+
+    // Kind tests; all false for an empty value.
+    bool isInteger() const noexcept { return model_value_detail::isIntegerKind(kind()); }
+    bool isUnsigned() const noexcept { return model_value_detail::isUnsignedKind(kind()); }
+    bool isFloat() const noexcept { return model_value_detail::isFloatKind(kind()); }
+    bool isBigDecimal() const noexcept { return kind() == model_value_detail::Kind::Decimal; }
+    bool isNumeric() const noexcept { return isInteger() || isFloat() || isBigDecimal(); }
+    bool isString() const noexcept { return model_value_detail::isStringKind(kind()); }
+    bool isBoolean() const noexcept { return kind() == model_value_detail::Kind::Bool; }
 
     template <typename T>
     bool is() const noexcept
     {
         return m_ops && m_ops->type() == typeid(T);
     }
-    // The held value when it is exactly of type T, else null.
+    // The held value when it is exactly of type T, else `defaultValue`. No conversions.
     template <typename T>
-    const T* get() const noexcept
+    T get(T defaultValue) const
+    {
+        if (const T* held = getIf<T>())
+            return *held;
+        return defaultValue;
+    }
+    // A pointer to the held value when it is exactly of type T, else null (reads without a copy).
+    template <typename T>
+    const T* getIf() const noexcept
     {
         return is<T>() ? static_cast<const T*>(m_ops->address(*this)) : nullptr;
     }
+    // A copy of the held value when it is exactly of type T.
+    template <typename T>
+    std::optional<T> optionalCast() const
+    {
+        if (const T* held = getIf<T>())
+            return *held;
+        return std::nullopt;
+    }
 
+    bool getBoolean(bool defaultValue) const;
+    std::int8_t getInt8(std::int8_t defaultValue) const;
+    std::uint8_t getUInt8(std::uint8_t defaultValue) const;
+    std::int16_t getInt16(std::int16_t defaultValue) const;
+    std::uint16_t getUInt16(std::uint16_t defaultValue) const;
     std::int32_t getInt32(std::int32_t defaultValue) const;
+    std::uint32_t getUInt32(std::uint32_t defaultValue) const;
     std::int64_t getInt64(std::int64_t defaultValue) const;
+    std::uint64_t getUInt64(std::uint64_t defaultValue) const;
+    float getFloat(float defaultValue) const;
     double getDouble(double defaultValue) const;
     std::string getAsString(const std::string& defaultValue) const;
     // For a time point with a nanosecond count: that count since its clock's epoch.
     bool getTimeSinceEpoch(std::chrono::nanoseconds& out) const;
 
+    // -1, 0 or 1. Not a strict weak ordering: an empty value on the left, or a NaN, equals
+    // everything, and numbers meet strings as text.
+    std::int32_t compare(const ModelValue& other) const;
+    std::int32_t compareAsSameTypes(const ModelValue& other) const;
+    std::int32_t compareAsDifferentTypes(const ModelValue& other) const;
+
+    bool operator<(const ModelValue& other) const { return compare(other) < 0; }
+    bool operator>(const ModelValue& other) const { return compare(other) > 0; }
+    bool operator<=(const ModelValue& other) const { return compare(other) <= 0; }
+    bool operator>=(const ModelValue& other) const { return compare(other) >= 0; }
+    bool operator==(const ModelValue& other) const { return compare(other) == 0; }
+    bool operator!=(const ModelValue& other) const { return compare(other) != 0; }
+
 private:
+    using Kind = model_value_detail::Kind;
     static constexpr std::size_t kInlineSize = 32;
 
     struct Ops {
@@ -124,15 +226,22 @@ private:
         void (*move)(ModelValue& from, ModelValue& to) noexcept;
         void (*destroy)(ModelValue& value) noexcept;
         const void* (*address)(const ModelValue& value) noexcept;
-        // Conversions; each returns false when the type has none.
-        // `fromFloat` tells that a floating-point or decimal value was truncated.
-        bool (*toInt64)(const void* value, std::int64_t& out, bool& fromFloat);
-        bool (*toDouble)(const void* value, double& out);
         bool (*toString)(const void* value, std::string& out);
         bool (*toTimeSinceEpoch)(const void* value, std::chrono::nanoseconds& out);
-        bool integer;
-        bool string;
+        // Decimal operations; set only for decimals, whose header this one does not include.
+        double (*decimalToDouble)(const void* value);
+        std::int32_t (*decimalCompare)(const void* a, const void* b);
+        bool (*decimalIsZero)(const void* value);
+        Kind kind;
     };
+
+    Kind kind() const noexcept { return m_ops ? m_ops->kind : Kind::Empty; }
+    const void* raw() const noexcept { return m_ops->address(*this); }
+
+    template <typename T>
+    T getInteger(T defaultValue) const;
+    template <typename F>
+    F getFloating(F defaultValue) const;
 
     union Storage {
         alignas(std::max_align_t) unsigned char inline_[kInlineSize];
@@ -169,10 +278,6 @@ private:
     }
 
     template <typename T>
-    static bool toInt64Of(const void* raw, std::int64_t& out, bool& fromFloat);
-    template <typename T>
-    static bool toDoubleOf(const void* raw, double& out);
-    template <typename T>
     static bool toStringOf(const void* raw, std::string& out);
 
     template <typename T>
@@ -200,8 +305,6 @@ const ModelValue::Ops ModelValue::kOps = {
             delete pointer<T>(value);
     },
     [](const ModelValue& value) noexcept -> const void* { return pointer<T>(value); },
-    &toInt64Of<T>,
-    &toDoubleOf<T>,
     &toStringOf<T>,
     [](const void* raw, std::chrono::nanoseconds& out) {
         if constexpr (model_value_detail::is_nanosecond_time_point<T>::value) {
@@ -211,74 +314,38 @@ const ModelValue::Ops ModelValue::kOps = {
             return false;
         }
     },
-    model_value_detail::is_integer_v<T>,
-    model_value_detail::is_char_pointer_v<T> || std::is_same_v<T, std::string>,
-};
-
-template <typename T>
-bool ModelValue::toInt64Of(const void* raw, std::int64_t& out, bool& fromFloat)
-{
-    const T& value = *static_cast<const T*>(raw);
-    if constexpr (model_value_detail::is_integer_v<T>) {
-        out = static_cast<std::int64_t>(value);
-        fromFloat = false;
-        return true;
-    } else if constexpr (std::is_floating_point_v<T> || std::is_same_v<T, tallyx::BigDecimal>) {
-        double d;
+    [](const void* raw) -> double {
         if constexpr (std::is_same_v<T, tallyx::BigDecimal>)
-            d = value.toDouble();
+            return static_cast<const T*>(raw)->toDouble();
         else
-            d = static_cast<double>(value);
-        // Truncated only when in range; NaN and out-of-range values fall back to the default.
-        if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0))
+            return 0.0;
+    },
+    [](const void* a, const void* b) -> std::int32_t {
+        if constexpr (std::is_same_v<T, tallyx::BigDecimal>) {
+            // compareTo answers 0 less, 1 equal, 2 greater (3 unordered).
+            switch (static_cast<const T*>(a)->compareTo(*static_cast<const T*>(b))) {
+            case 0: return -1;
+            case 2: return 1;
+            default: return 0;
+            }
+        } else {
+            return 0;
+        }
+    },
+    [](const void* raw) -> bool {
+        if constexpr (std::is_same_v<T, tallyx::BigDecimal>)
+            return *static_cast<const T*>(raw) == T(0);
+        else
             return false;
-        out = static_cast<std::int64_t>(d);
-        fromFloat = true;
-        return true;
-    } else {
-        return false;
-    }
-}
-
-template <typename T>
-bool ModelValue::toDoubleOf(const void* raw, double& out)
-{
-    const T& value = *static_cast<const T*>(raw);
-    if constexpr (model_value_detail::is_integer_v<T> || std::is_floating_point_v<T>) {
-        out = static_cast<double>(value);
-        return true;
-    } else if constexpr (std::is_same_v<T, tallyx::BigDecimal>) {
-        out = value.toDouble();
-        return true;
-    } else {
-        return false;
-    }
-}
+    },
+    model_value_detail::kindOf<T>(),
+};
 
 template <typename T>
 bool ModelValue::toStringOf(const void* raw, std::string& out)
 {
     const T& value = *static_cast<const T*>(raw);
-    if constexpr (std::is_same_v<T, bool>) {
-        out = value ? "1" : "0";
-        return true;
-    } else if constexpr (model_value_detail::is_integer_v<T>) {
-        // A char is written as its number, never as a character.
-        if constexpr (std::is_signed_v<T>)
-            out = fmt::format_int(static_cast<long long>(value)).str();
-        else
-            out = fmt::format_int(static_cast<unsigned long long>(value)).str();
-        return true;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        out = fmt::format("{}", value);
-        return true;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        out = value;
-        return true;
-    } else if constexpr (model_value_detail::is_char_pointer_v<T>) {
-        out = value ? value : "";
-        return true;
-    } else if constexpr (std::is_same_v<T, UString>) {
+    if constexpr (std::is_same_v<T, UString>) {
         out = value.toUtf8();
         return true;
     } else if constexpr (std::is_same_v<T, tallyx::BigDecimal>) {
@@ -288,5 +355,7 @@ bool ModelValue::toStringOf(const void* raw, std::string& out)
         return false;
     }
 }
+
+std::string to_string(const ModelValue& value);
 
 } // namespace F2

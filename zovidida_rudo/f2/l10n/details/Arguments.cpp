@@ -63,7 +63,7 @@ void NoneArg::writeSelf(OutputBuffer& buffer, const FormatStringContext& context
         return;
     }
     // Strings are written straight from the value, without an intermediate copy.
-    if (const auto* text = value.get<std::string>()) {
+    if (const auto* text = value.getIf<std::string>()) {
         buffer.append(text->data(), text->data() + text->size());
         return;
     }
@@ -153,17 +153,17 @@ std::chrono::nanoseconds SimpleArg::TimeValue(const ModelValue& value)
         const auto seconds = static_cast<std::uint64_t>(value.getInt64(0));
         return nanoseconds(static_cast<std::int64_t>(seconds * 1'000'000'000ULL));
     }
-    if (const auto* d = value.get<nanoseconds>())
+    if (const auto* d = value.getIf<nanoseconds>())
         return *d;
-    if (const auto* d = value.get<microseconds>())
+    if (const auto* d = value.getIf<microseconds>())
         return duration_cast<nanoseconds>(*d);
-    if (const auto* d = value.get<milliseconds>())
+    if (const auto* d = value.getIf<milliseconds>())
         return duration_cast<nanoseconds>(*d);
-    if (const auto* d = value.get<seconds>())
+    if (const auto* d = value.getIf<seconds>())
         return duration_cast<nanoseconds>(*d);
-    if (const auto* d = value.get<minutes>())
+    if (const auto* d = value.getIf<minutes>())
         return duration_cast<nanoseconds>(*d);
-    if (const auto* d = value.get<hours>())
+    if (const auto* d = value.getIf<hours>())
         return duration_cast<nanoseconds>(*d);
     nanoseconds sinceEpoch{0};
     if (value.getTimeSinceEpoch(sinceEpoch))
@@ -238,7 +238,7 @@ const MessagePart* CompoundList::getValue(int index) const noexcept
 
 const MessagePart* CompoundList::getValue(const ModelValue& value) const
 {
-    if (const auto* text = value.get<std::string>())
+    if (const auto* text = value.getIf<std::string>())
         return getValue(*text);
     if (value.isString())
         return getValue(value.getAsString(std::string()));

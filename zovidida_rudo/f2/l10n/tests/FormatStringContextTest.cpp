@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "f2/core/model/ModelIndex.h"
+#include "f2/core/model/ModelFixedShape.h"
 #include "f2/l10n/FormatString.h"
 
 namespace F2::l10n {
 namespace {
 
 // Cells read "role@row,column"; columns are named c0, c1, ...
-class Table : public ModelBase {
+class Table : public ModelTable {
 public:
-    int getRowCount() const override { return 4; }
-    int getColumnCount() const override { return 5; }
+    std::int32_t getRowCount(const ModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
+    std::int32_t getColumnCount(const ModelIndex& parent) const override { return parent.isValid() ? 0 : 5; }
     ModelValue getData(const ModelIndex& index, std::string_view role) const override
     {
         return std::string(role) + "@" + std::to_string(index.getRow()) + "," + std::to_string(index.getColumn());
@@ -59,7 +59,7 @@ TEST(FormatStringContextTest, BoundItemReadsItsRow)
     FormatStringContext context;
     context.addValue(1);
     context.addValue("x", 1);
-    context.setModelIndex(table.index(2, 1));
+    context.setModelIndex(table.getIndex(2, 1, ModelIndex()));
     EXPECT_EQ(context.getValue("x").getAsString(""), "x@2,1") << "earlier values are gone";
 
     struct Case {
@@ -85,7 +85,7 @@ TEST(FormatStringContextTest, BoundItemReadsItsRow)
         if (!c.value)
             EXPECT_TRUE(value.isEmpty()) << c.name;
         else if (std::string(c.value) == "<index>")
-            EXPECT_TRUE(value.is<ModelIndex>() && !value.get<ModelIndex>()->isValid()) << c.name;
+            EXPECT_TRUE(value.is<ModelIndex>() && !value.get<ModelIndex>(ModelIndex(0, 0, 0, &table)).isValid()) << c.name;
         else
             EXPECT_EQ(value.getAsString("?"), c.value) << c.name;
     }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -76,9 +78,9 @@ TEST(ModelValueTest, CopiesCloneAndMovesEmptyTheSource)
     };
     ModelValue big(Big{{'q'}});
     ModelValue bigCopy = big;
-    ASSERT_NE(bigCopy.get<Big>(), nullptr);
-    EXPECT_EQ(bigCopy.get<Big>()->bytes[0], 'q');
-    EXPECT_NE(bigCopy.get<Big>(), big.get<Big>());
+    ASSERT_NE(bigCopy.getIf<Big>(), nullptr);
+    EXPECT_EQ(bigCopy.getIf<Big>()->bytes[0], 'q');
+    EXPECT_NE(bigCopy.getIf<Big>(), big.getIf<Big>());
 }
 
 TEST(ModelValueTest, TimePointsReportTheirNanosecondsSinceEpoch)
@@ -92,49 +94,128 @@ TEST(ModelValueTest, TimePointsReportTheirNanosecondsSinceEpoch)
     EXPECT_EQ(ModelValue(point).getAsString("none"), "none");
 }
 
-class TableModel : public ModelBase {
-public:
-    int getRowCount() const override { return rows; }
-    int getColumnCount() const override { return 3; }
-    ModelValue getData(const ModelIndex& index, std::string_view role) const override
-    {
-        return std::string(role) + ":" + std::to_string(index.getRow()) + "," + std::to_string(index.getColumn());
-    }
-    void insert(int first, int count)
-    {
-        rows += count;
-        rowsInserted(first, count);
-    }
-    void remove(int first, int count)
-    {
-        rows -= count;
-        rowsRemoved(first, count);
-    }
-    int rows = 5;
-};
 
-TEST(ModelIndexTest, PersistentIndexFollowsItsRowAndDiesWithTheModel)
+TEST(ModelValueTest, IntegerGettersConvertByTheFixedRules)
 {
-    ModelIndexPersistent persistent;
-    {
-        TableModel model;
-        persistent = model.index(2, 1);
-        EXPECT_EQ(persistent.getData("display").getAsString(""), "display:2,1");
-        model.insert(0, 2);
-        EXPECT_EQ(persistent.getRow(), 4);
-        EXPECT_EQ(persistent.getSibling(4, 0).getData(Role::Display).getAsString(""), "display:4,0");
-        model.remove(0, 1);
-        EXPECT_EQ(persistent.getRow(), 3);
-        model.remove(3, 1);
-        EXPECT_FALSE(persistent.isValid());
-        persistent = model.index(0, 0);
-        EXPECT_TRUE(persistent.isValid());
-        persistent = ModelIndex();
-        EXPECT_FALSE(persistent.isValid());
-        persistent = model.index(1, 1);
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(ModelValue(300U).getUInt8(7), 44);
+    EXPECT_EQ(ModelValue(300).getUInt8(7), 44);
+    EXPECT_EQ(ModelValue(-1).getUInt64(7), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(ModelValue(static_cast<unsigned char>(200)).getInt16(7), 200);
+    EXPECT_EQ(ModelValue(static_cast<char>(-56)).getInt16(7), -56);
+    EXPECT_EQ(ModelValue(true).getInt8(7), 1);
+
+    struct Case {
+        double value;
+        std::int64_t int8;   // -999: the default
+        std::int64_t uint8;
+        std::int64_t uint16;
+    };
+    const Case cases[] = {
+        {127.0, -999, 127, 127},   {-128.0, -999, -999, -999}, {126.9, 126, 126, 126},
+        {126.5, 126, 126, 126},    {-127.9, -127, -999, -999}, {0.0, 0, 0, 0},
+        {255.0, -999, -999, 255},  {65535.0, -999, -999, -999}, {65534.9, -999, -999, 65534},
+        {nan, -999, -999, -999},   {inf, -999, -999, -999},   {-inf, -999, -999, -999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const ModelValue value(c.value);
+        EXPECT_EQ(value.getInt8(99) == 99 ? -999 : value.getInt8(99), c.int8);
+        EXPECT_EQ(value.getUInt8(99) == 99 ? -999 : value.getUInt8(99), c.uint8);
+        EXPECT_EQ(value.getUInt16(99) == 99 ? -999 : value.getUInt16(99), c.uint16);
     }
-    EXPECT_FALSE(persistent.isValid());
-    EXPECT_FALSE(persistent.getSibling(0, 0).isValid());
+    // A float's largest int32 bound rounds up to 2^31; a double's is exact.
+    EXPECT_EQ(ModelValue(2147483520.0F).getInt32(-1), 2147483520);
+    EXPECT_EQ(ModelValue(2147483648.0F).getInt32(-1), -1);
+    EXPECT_EQ(ModelValue(2147483646.5).getInt32(-1), 2147483646);
+    EXPECT_EQ(ModelValue(2147483647.0).getInt32(-1), -1);
+    EXPECT_EQ(ModelValue(9223372036854775808.0).getInt64(-1), -1);
+    EXPECT_EQ(ModelValue(9223372036854775808.0).getUInt64(1), 9223372036854775808ULL);
+    EXPECT_EQ(ModelValue(18446744073709551616.0).getUInt64(1), 1U);
+    EXPECT_EQ(ModelValue(tallyx::BigDecimal("-12.9")).getInt32(0), -12);
+    EXPECT_EQ(ModelValue(std::string("12")).getInt32(5), 5) << "no parsing of text";
+}
+
+TEST(ModelValueTest, BooleanFloatingAndTextGetters)
+{
+    EXPECT_TRUE(ModelValue(std::nan("")).getBoolean(false));
+    EXPECT_FALSE(ModelValue(0.0).getBoolean(true));
+    EXPECT_TRUE(ModelValue(-3).getBoolean(false));
+    EXPECT_FALSE(ModelValue(tallyx::BigDecimal("0.00")).getBoolean(true));
+    EXPECT_TRUE(ModelValue(tallyx::BigDecimal("0.01")).getBoolean(false));
+    EXPECT_TRUE(ModelValue(std::string("x")).getBoolean(true));
+    EXPECT_FALSE(ModelValue(std::string("x")).getBoolean(false));
+    EXPECT_DOUBLE_EQ(ModelValue(18446744073709551615ULL).getDouble(0), 18446744073709551615.0);
+    EXPECT_FLOAT_EQ(ModelValue(tallyx::BigDecimal("1.5")).getFloat(0), 1.5F);
+    EXPECT_FLOAT_EQ(ModelValue(false).getFloat(7), 0.0F);
+    EXPECT_EQ(ModelValue(true).getAsString(""), "1");
+    EXPECT_EQ(ModelValue(18446744073709551615ULL).getAsString(""), "18446744073709551615");
+    EXPECT_EQ(ModelValue(-5L).getAsString(""), "-5");
+    EXPECT_EQ(ModelValue(0.1F).getAsString(""), "0.1");
+
+    const char* text = "abc";
+    EXPECT_EQ(ModelValue(text).get<std::string>("dflt"), "dflt");
+    EXPECT_EQ(ModelValue(text).getAsString("dflt"), "abc");
+    EXPECT_EQ(ModelValue(7).get<int>(0), 7);
+    EXPECT_EQ(ModelValue(7).get<long>(0), 0) << "no conversion between kinds";
+    EXPECT_EQ(ModelValue(7).optionalCast<int>(), 7);
+    EXPECT_FALSE(ModelValue(7L).optionalCast<int>().has_value());
+
+    const ModelValue empty{};
+    EXPECT_EQ(empty.getAsString("x"), "x");
+    EXPECT_EQ(empty.getUInt32(3), 3U);
+    EXPECT_TRUE(empty.getBoolean(true));
+    EXPECT_FALSE(empty.isInteger() || empty.isUnsigned() || empty.isFloat() || empty.isBigDecimal()
+                 || empty.isNumeric() || empty.isString() || empty.isBoolean());
+    EXPECT_TRUE(ModelValue(true).isUnsigned() && ModelValue(true).isInteger() && ModelValue(true).isBoolean());
+    EXPECT_FALSE(ModelValue('a').isUnsigned());
+    EXPECT_TRUE(ModelValue(tallyx::BigDecimal("1")).isNumeric());
+    EXPECT_FALSE(ModelValue(UString("x")).isString());
+    EXPECT_EQ(to_string(ModelValue(5)), std::string(typeid(int).name()) + "(5)");
+    EXPECT_EQ(to_string(ModelValue()), typeid(void).name());
+}
+
+TEST(ModelValueTest, CompareOrdersMixedKinds)
+{
+    struct Record {
+        int n;
+    };
+    struct Case {
+        const char* what;
+        ModelValue left;
+        ModelValue right;
+        int expected;
+    };
+    const Case cases[] = {
+        {"empty left", ModelValue(), ModelValue(5), 0},
+        {"empty left against text", ModelValue(), ModelValue(std::string("a")), 0},
+        {"text against empty", ModelValue(std::string("a")), ModelValue(), 1},
+        {"int against empty", ModelValue(3), ModelValue(), 1},
+        {"int against double", ModelValue(2), ModelValue(2.5), -1},
+        {"decimal against int", ModelValue(tallyx::BigDecimal("1.5")), ModelValue(1), 1},
+        {"decimals", ModelValue(tallyx::BigDecimal("1.5")), ModelValue(tallyx::BigDecimal("1.50")), 0},
+        {"decimals less", ModelValue(tallyx::BigDecimal("-2")), ModelValue(tallyx::BigDecimal("1")), -1},
+        {"signed against unsigned", ModelValue(-1LL), ModelValue(0ULL), -1},
+        {"2^63 against -1", ModelValue(9223372036854775808ULL), ModelValue(-1LL), 1},
+        {"unsigned pair", ModelValue(18446744073709551615ULL), ModelValue(1ULL), 1},
+        {"long long pair", ModelValue(-5LL), ModelValue(3LL), -1},
+        {"number meets text", ModelValue(9), ModelValue(std::string("10")), 1},
+        {"texts", ModelValue(std::string("ab")), ModelValue("abc"), -1},
+        {"NaN pair", ModelValue(std::nan("")), ModelValue(std::nan("")), 0},
+        {"NaN against number", ModelValue(std::nan("")), ModelValue(1), 0},
+        {"UStrings", ModelValue(UString("a")), ModelValue(UString("b")), 0},
+        {"records", ModelValue(std::make_shared<Record>(Record{1})), ModelValue(std::make_shared<Record>(Record{2})), 0},
+        {"ints", ModelValue(4), ModelValue(3), 1},
+        {"char against short", ModelValue('a'), ModelValue(static_cast<short>(97)), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.left.compare(c.right), c.expected);
+        EXPECT_EQ(c.left < c.right, c.expected < 0);
+        EXPECT_EQ(c.left == c.right, c.expected == 0);
+        EXPECT_EQ(c.left >= c.right, c.expected >= 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,1 @@
+kestrel_benchmark(model_bench ${CMAKE_CURRENT_SOURCE_DIR}/model_bench.cpp LIBS f2_model)

@@ -1,0 +1,1 @@
+kestrel_fuzzer(model_script_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/model_script_fuzzer.cpp LIBS f2_model_testing)
