@@ -2,42 +2,17 @@
 // service's record lookup) beside a plain std::unordered_map<std::string, bool>::find of the
 // same key in the same run. Goal: at most 4x the map, and no allocation ("allocs" counter).
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <unordered_map>
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "f2/core/AppCoreCommon.h"
 #include "f2/core/messaging/MVMessageQueueImpl.h"
 #include "model/DefaultFeatures.h"
 #include "services/features/FeatureFunctions.h"
 #include "services/features/FeaturesService.h"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-} // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -55,11 +30,11 @@ void BM_IsFeatureEnabledFreeFunction(benchmark::State& state)
     service->setMessageQueue(std::make_shared<F2::MVMessageQueueImpl>("bench"));
     core.getServiceManager()->startServiceImpl(std::move(service));
     const std::string_view name = Key;
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = kestrel::bench::allocationCount();
     for (auto _ : state)
         benchmark::DoNotOptimize(F2::isFeatureEnabled(name));
     state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(kestrel::bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IsFeatureEnabledFreeFunction);
 
@@ -68,13 +43,13 @@ void BM_UnorderedMapFind(benchmark::State& state)
     std::unordered_map<std::string, bool> map;
     for (const auto& row : F2::getDefaultFeatures())
         map[row.name] = row.enabled;
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = kestrel::bench::allocationCount();
     for (auto _ : state) {
         auto found = map.find(Key);
         benchmark::DoNotOptimize(found != map.end() && found->second);
     }
     state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(kestrel::bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UnorderedMapFind);
 

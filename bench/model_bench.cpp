@@ -1,10 +1,9 @@
 // Item models: reading and comparing cell values beside std::any holding the same values,
 // sorting 5,000 text rows of a value list beside std::stable_sort over the bare keys, and bulk
-// row inserts while 1,000 persistent indexes are registered. Heap allocations are counted with a
-// replaced global operator new (no shared counter exists yet).
+// row inserts while 1,000 persistent indexes are registered. Heap allocations are counted by the
+// shared counter (AllocationCounter.h).
 #include <any>
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -13,47 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "f2/core/model/ModelItemsList.h"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}
-
-// The replaced operators pair malloc with free; the compiler cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -203,12 +163,12 @@ void BM_BulkInsertWithPersistentIndexes(benchmark::State& state)
         held.reserve(1000);
         for (int r = 0; r < 2000; r += 2)
             held.emplace_back(list.getIndex(r, 0, {}));
-        const std::size_t before = g_allocations.load(std::memory_order_relaxed);
+        const std::size_t before = kestrel::bench::allocationCount();
         state.ResumeTiming();
         for (int i = 0; i < 100; ++i)
             list.insertRows(0, 1, {});
         state.PauseTiming();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += kestrel::bench::allocationCount() - before;
         benchmark::DoNotOptimize(held.back().getRow());
         held.clear();
         state.ResumeTiming();

@@ -116,7 +116,7 @@ TEST(FormatStringContextTest, AddingAValueAfterABindingLeavesOnlyTheNewValue)
         FormatStringContext context;
         context.addValue(std::string("x"), ModelValue(1));
         context.addValue(ModelValue(1));
-        context.setModelIndex(table.index(2, 1));
+        context.setModelIndex(table.getIndex(2, 1, ModelIndex()));
         ASSERT_EQ(context.getValue("edit").getAsString(""), "edit@2,1") << c.form;
         c.add(context);
         EXPECT_TRUE(context.getValue("x").isEmpty()) << c.form;
