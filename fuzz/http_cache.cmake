@@ -1,0 +1,1 @@
+kestrel_fuzzer(http_cache_index_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/http_cache_index_fuzzer.cpp LIBS f2_http)
