@@ -575,11 +575,14 @@ void CurlResponse::finish(Attempt& attempt, bool recordTraffic)
     {
         std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
         m_finished = true;
+        m_deliveringThread = std::this_thread::get_id();
         cancelled = m_error == OperationCancelled;
     }
     if (!cancelled)
         m_finishedSignal.invoke(this);
     m_connections.reset();
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
+    m_reported = true;
 }
 
 void CurlResponse::finalizeFromCache(HTTPCache* cache)
@@ -595,6 +598,7 @@ void CurlResponse::finalizeFromCache(HTTPCache* cache)
         std::lock_guard<std::recursive_mutex> stateLock(m_stateMutex);
         std::lock_guard<std::mutex> dataLock(m_dataMutex);
         m_finished = true;
+        m_deliveringThread = std::this_thread::get_id();
         auto device = std::make_unique<io::FileDevice>();
         fromCache = device->open(location, io::IODevice::Read);
         m_readingFromCache = fromCache;
@@ -870,7 +874,7 @@ std::string CurlResponse::getRequestName() const
 bool CurlResponse::isFinished() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
-    return m_finished;
+    return m_reported || (m_finished && m_deliveringThread == std::this_thread::get_id());
 }
 
 IResponse::NetworkError CurlResponse::getError() const
@@ -967,7 +971,7 @@ int CurlResponse::addErrorCallback(ErrorCallback callback)
 
 int CurlResponse::addFinishedCallback(FinishedCallback callback)
 {
-    return registerCallback(m_finishedSignal, callback, [&] { callback(this); });
+return registerCallback(m_finishedSignal, callback, [&] { callback(this); });
 }
 
 int CurlResponse::addReadyReadCallback(ReadyReadCallback callback)
