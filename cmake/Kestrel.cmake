@@ -5,6 +5,9 @@
 
 set(KESTREL_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
+# A build that runs only some libraries' tests (the thread-sanitizer one) names them here.
+set(KESTREL_TESTS_ONLY "" CACHE STRING "Libraries whose unit tests are built; empty for all")
+
 function(kestrel_warnings target)
   target_compile_options(${target} PRIVATE ${KESTREL_WARNINGS})
   if(KESTREL_WERROR)
@@ -36,6 +39,9 @@ function(kestrel_library name)
   endif()
 
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(KESTREL_TESTS_ONLY AND NOT name IN_LIST KESTREL_TESTS_ONLY)
+    set(test_sources "")
+  endif()
   if(KESTREL_TESTS AND test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

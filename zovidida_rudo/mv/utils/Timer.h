@@ -68,6 +68,9 @@ public:
 
     // Replaces the clock (tests drive time with it); nullptr restores the steady clock.
     static void setClock(ClockFunction clock);
+    // The time every timer is measured against, in microseconds: the set clock, or by default
+    // the system's monotonic clock.
+    static std::int64_t currentMicros() { return nowMicros(); }
     // Slots of the active list a pass walks, emptied ones included.
     static std::size_t activeSlotCount();
 

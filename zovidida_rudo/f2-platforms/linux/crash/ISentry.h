@@ -7,7 +7,8 @@ namespace F2 {
 // The crash reporter as the client's start-up sees it.
 class ISentry {
 public:
-    enum Environment { Integration = 0, Production = 1, Sandbox = 2 };
+    // Fixed to int: a stored number outside the list is a valid value that names production.
+    enum Environment : int { Integration = 0, Production = 1, Sandbox = 2 };
 
     virtual ~ISentry() = default;
 

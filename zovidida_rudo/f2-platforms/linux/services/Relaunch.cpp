@@ -15,8 +15,7 @@ extern char** environ;
 
 namespace F2 {
 
-namespace {
-bool copyExecutable(const std::string& from, const std::string& to)
+bool Relaunch::copyExecutable(const std::string& from, const std::string& to)
 {
     const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) {
@@ -71,7 +70,6 @@ bool copyExecutable(const std::string& from, const std::string& to)
     }
     return ok;
 }
-} // namespace
 
 std::string Relaunch::bundleTool(const std::string& bundlePath)
 {

@@ -19,6 +19,10 @@ public:
     // empty (with a log line) on any failure.
     static std::string makePrivateCopy(const std::string& tool, const std::string& temporaryDirectory);
 
+    // Copies the regular file from into a new file to (mode 0700). An existing file or link at
+    // to is refused and left as it is: nothing is ever written through a name someone planted.
+    static bool copyExecutable(const std::string& from, const std::string& to);
+
     // The tool's argument vector: the copy, the bundle path, the process id in decimal.
     static std::vector<std::string> arguments(const std::string& copy, const std::string& bundlePath, int pid);
 

@@ -141,7 +141,9 @@ TEST_F(MessagePortTest, SendersOfAnotherUserAreRefused)
     m_options.allowedUid = ::geteuid() + 1;
     auto port = open();
     ASSERT_NE(port, nullptr);
-    EXPECT_TRUE(MessagePort::sendTo(m_path, 1, "{}"));
+    // The port may hang up on the refused sender before its message is written, so the send
+    // itself can go either way; what counts is that the port refuses it and delivers nothing.
+    (void)MessagePort::sendTo(m_path, 1, "{}");
     ASSERT_TRUE(waitFor([&] { return port->refusedCount() == 1; }));
     EXPECT_EQ(port->receivedCount(), 0u);
     std::lock_guard<std::mutex> guard(m_mutex);

@@ -56,6 +56,9 @@ TEST_F(PlatformInfoTest, MachineFactsFromFiles)
 
     const std::string id = PlatformInfo::deviceId();
     EXPECT_EQ(id, PlatformInfo::hashMachineId("0123456789abcdef0123456789abcdef"));
+    // Pinned: the servers know a device by this value, so salt, digest and shape never change.
+    // SHA-256 of "kestrel.device-id.v1:" and the id, upper-case hex, first 32 digits as 8-4-4-4-12.
+    EXPECT_EQ(id, "35B9DACC-F0B6-B1A3-1039-F054A204C720");
     ASSERT_EQ(id.size(), 36u);
     EXPECT_EQ(id.find("0123456789"), std::string::npos); // never the raw machine id
     EXPECT_NE(id, PlatformInfo::hashMachineId("0123456789abcdef0123456789abcdee"));

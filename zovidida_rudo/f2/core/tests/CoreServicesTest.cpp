@@ -78,6 +78,8 @@ TEST(MVScreen, ScaleFitsTheDesignSizeAndSnapsToSixteenths)
     const Case cases[] = {
         {2560, 1600, 0.5f, 1.0f, 0.5f, 1280, 800}, {1200, 700, 0.5f, 1.0f, 0.875f, 1050, 612},
         {854, 612, 1.0f, 1.0f, 1.0f, 854, 612},    {20000, 1000, 1.0f, 1.0f, 0.5f, 10000, 500},
+        // Only the width is short: 854 / 600 rounded up to sixteenths, the height follows.
+        {600, 900, 0.5f, 1.0f, 1.4375f, 862, 1293},
     };
     for (const auto& c : cases) {
         MVScreen screen;

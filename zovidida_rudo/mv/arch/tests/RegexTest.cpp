@@ -154,6 +154,37 @@ TEST_F(RegexTest, CatastrophicPatternHitsTheLimitAndLogs)
     EXPECT_EQ(sink->lines[0].rfind("Match failed: [", 0), 0u) << sink->lines[0];
 }
 
+// Each pattern completes under the library's own limits (the last two even match) and is
+// stopped by exactly one of ours.
+TEST_F(RegexTest, EachOwnLimitStopsAPatternTheLibraryDefaultsLetThrough)
+{
+    std::string manyGroups;
+    for (int i = 0; i < 300; ++i)
+        manyGroups += "()";
+    const struct {
+        std::string pattern;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        // About seven million backtracking steps: over ours, under the library's ten million.
+        {"(a+)+$", "x" + std::string(21, 'a') + "b", "match limit"},
+        // One backtracking frame per character: deeper than ours, small enough for our heap.
+        {"(?:a|b)*c", std::string(260000, 'a') + "c", "depth limit"},
+        // Frames made large by many groups: the heap runs out long before the depth limit.
+        {manyGroups + "(?:a|b)*c", std::string(60000, 'a') + "c", "heap limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        sink->lines.clear();
+        regex re(c.pattern);
+        ASSERT_TRUE(re.isValid());
+        regex::match_result result;
+        EXPECT_FALSE(re.search(c.text, result));
+        ASSERT_EQ(sink->lines.size(), 1u);
+        EXPECT_NE(sink->lines[0].find(c.error), std::string::npos) << sink->lines[0];
+    }
+}
+
 TEST_F(RegexTest, Utf8ModeAndByteMode)
 {
     regex utf(".");

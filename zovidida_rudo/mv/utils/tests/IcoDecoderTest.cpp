@@ -274,13 +274,27 @@ TEST(IcoDecoder, UnsupportedDepthGivesTransparentImage)
 
 TEST(IcoDecoder, TruncatedDataFailsWithoutReadingPastTheEnd)
 {
-    const Image image{9, 5, 4, [](unsigned x, unsigned y) { return (x + y) % 16; },
-                      [](unsigned x, unsigned) { return x % 2 == 1; }};
-    const Bytes file = icon({{9, 5, bitmap(image)}});
-    ASSERT_TRUE(decode(file).ok);
-    for (std::size_t cut = 0; cut < file.size(); ++cut) {
-        EXPECT_FALSE(decode(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut))).ok) << cut;
+    const auto pattern = [](unsigned x, unsigned y) { return 0x80402010u + (x + y) % 16; };
+    const auto oddColumns = [](unsigned x, unsigned) { return x % 2 == 1; };
+    const struct {
+        const char* name;
+        Image image;
+    } cases[] = {
+        {"4 bits with a mask", {9, 5, 4, pattern, oddColumns}},
+        {"32 bits without a mask", {7, 3, 32, pattern, nullptr}},
+        {"24 bits without a mask", {5, 4, 24, pattern, nullptr}},
+        {"8 bits without a mask", {6, 2, 8, [](unsigned x, unsigned y) { return x * 7 + y; }, nullptr}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = icon({{c.image.width, c.image.height, bitmap(c.image)}});
+        ASSERT_TRUE(decode(file).ok);
+        for (std::size_t cut = 0; cut < file.size(); ++cut) {
+            EXPECT_FALSE(decode(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut))).ok) << cut;
+        }
     }
+    const Image image{9, 5, 4, [](unsigned x, unsigned y) { return (x + y) % 16; }, oddColumns};
+    const Bytes file = icon({{9, 5, bitmap(image)}});
     Bytes farOffset = file;
     farOffset[6 + 12] = 0xFF;
     farOffset[6 + 15] = 0xFF;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include "mv/utils/Timer.h"
 
@@ -454,6 +455,25 @@ TEST_F(TimerTest, DestructorOnAnotherThreadWaitsForTheRunningCallback)
     destroyer.join();
 
     EXPECT_TRUE(returnedBeforeDestructorEnded);
+}
+
+std::int64_t systemMonotonicMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// The default is the system's monotonic clock itself, not a wall clock: a reading falls between
+// two readings of CLOCK_MONOTONIC taken around it.
+TEST(TimerClockTest, DefaultClockReadsTheMonotonicClock)
+{
+    Timer::setClock(nullptr);
+    const std::int64_t before = systemMonotonicMicros();
+    const std::int64_t reading = Timer::currentMicros();
+    const std::int64_t after = systemMonotonicMicros();
+    EXPECT_GE(reading, before - 1);
+    EXPECT_LE(reading, after + 1);
 }
 
 TEST(TimerClockTest, RealClockIsMonotonicAndDrivesTimers)

@@ -79,6 +79,24 @@ TEST(KeyboardIntake, CommandQTerminatesAndCommandHHidesWithoutReachingTheCore)
     }
 }
 
+// Holding Ctrl-Q or Ctrl-H repeats the key: the first press quits or hides once, the repeats
+// neither act again nor reach the core as keys.
+TEST(KeyboardIntake, HeldCommandQOrHActsOnceAndItsRepeatsAreDropped)
+{
+    const struct {
+        SDL_Scancode key;
+        const char* action;
+    } cases[] = {{SDL_SCANCODE_Q, "terminate"}, {SDL_SCANCODE_H, "hide"}};
+    for (const auto& c : cases) {
+        Recorder sink;
+        KeyboardIntake intake(sink);
+        intake.keyDown(c.key, KMOD_LCTRL, false);
+        intake.keyDown(c.key, KMOD_LCTRL, true);
+        intake.keyDown(c.key, KMOD_LCTRL, true);
+        EXPECT_EQ(sink.log, (Log{"down 55", c.action}));
+    }
+}
+
 TEST(KeyboardIntake, ResetFlagsDropsTheReleaseOfAModifierHeldAcrossFocus)
 {
     Recorder sink;

@@ -102,6 +102,24 @@ TEST_F(RelaunchTest, CopyLivesInAPrivateFolderOfOurOwn)
     EXPECT_EQ(readAll(copy), readAll(F2::Relaunch::bundleTool(bundle)));
 }
 
+TEST_F(RelaunchTest, CopyRefusesAnExistingTargetOrLink)
+{
+    const std::string tool = F2::Relaunch::bundleTool(bundle);
+    const std::string existing = folder.file("existing");
+    std::ofstream(existing) << "keep";
+    EXPECT_FALSE(F2::Relaunch::copyExecutable(tool, existing));
+    EXPECT_EQ(readAll(existing), "keep");
+
+    const std::string link = folder.file("link");
+    std::filesystem::create_symlink(existing, link);
+    EXPECT_FALSE(F2::Relaunch::copyExecutable(tool, link));
+    EXPECT_EQ(readAll(existing), "keep");
+
+    const std::string fresh = folder.file("fresh");
+    ASSERT_TRUE(F2::Relaunch::copyExecutable(tool, fresh));
+    EXPECT_EQ(readAll(fresh), readAll(tool));
+}
+
 TEST_F(RelaunchTest, StartsOurCopyWithBundleAndProcessIdThenTerminates)
 {
     EXPECT_EQ(F2::Relaunch::arguments("/p/relaunch", "/b/K.app", 4321),

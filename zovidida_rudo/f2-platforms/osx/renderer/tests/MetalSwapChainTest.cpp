@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "f2-platforms/osx/renderer/MetalSwapChain.h"
 #include "f2-platforms/renderer/METAL/MetalContext.h"
@@ -10,13 +13,40 @@
 namespace F2::renderer::osx {
 namespace {
 
+// Time moves only when the test says so. Locked: a started chain's display-link thread reads
+// and sleeps on it while the test thread advances it.
 class ScriptedClock final : public FrameClock {
 public:
-    TimePoint now() const override { return current; }
-    void sleepUntil(TimePoint deadline) override { current = deadline; }
-    void sleepFor(std::chrono::nanoseconds duration) override { slept += duration; }
-    TimePoint current{};
-    std::chrono::nanoseconds slept{0};
+    TimePoint now() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_current;
+    }
+    void sleepUntil(TimePoint deadline) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_current = std::max(m_current, deadline);
+    }
+    void sleepFor(std::chrono::nanoseconds duration) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_slept += duration;
+    }
+    void advance(std::chrono::nanoseconds step)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_current += step;
+    }
+    std::chrono::nanoseconds slept() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_slept;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    TimePoint m_current{};
+    std::chrono::nanoseconds m_slept{0};
 };
 
 void countFrame(void* user)
@@ -83,7 +113,7 @@ TEST(MetalSwapChain, SecondaryChainNeverTicksAndSharesTheDevice)
         shared.setFrameCallback(countFrame, &frames);
         shared.start(); // interval 0: the spin thread turns, but nothing runs
         for (int i = 0; i < 100; ++i) {
-            clock.current += std::chrono::milliseconds(20);
+            clock.advance(std::chrono::milliseconds(20));
             shared.frameTick();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -109,7 +139,7 @@ TEST(MetalSwapChain, SwapIntervalSkipsTicksWithinNineMillisecondsPerStep)
         std::atomic<int> frames{0};
         chain.setFrameCallback(countFrame, &frames);
         for (int tick = 0; tick < 6; ++tick) {
-            clock.current += std::chrono::microseconds(16667);
+            clock.advance(std::chrono::microseconds(16667));
             chain.frameTick();
         }
         EXPECT_EQ(frames.load(), c.expectedOfSix) << "interval " << c.interval;
@@ -132,7 +162,7 @@ TEST(MetalSwapChain, VSyncDelayRunsEveryTickAndSleeps)
     chain.frameTick();
     chain.frameTick();
     EXPECT_EQ(frames.load(), 2);
-    EXPECT_EQ(clock.slept, std::chrono::milliseconds(10));
+    EXPECT_EQ(clock.slept(), std::chrono::milliseconds(10));
 }
 
 TEST(MetalSwapChain, HugePacingValueSleepsAtMostOneSecond)
@@ -144,7 +174,7 @@ TEST(MetalSwapChain, HugePacingValueSleepsAtMostOneSecond)
     ASSERT_TRUE(chain.requestSwapChainParameters(request));
     chain.setVSyncDelayFunction([] { return std::chrono::microseconds(9223372036000000); });
     chain.frameTick();
-    EXPECT_EQ(clock.slept, std::chrono::seconds(1));
+    EXPECT_EQ(clock.slept(), std::chrono::seconds(1));
 }
 
 TEST(MetalSwapChain, UpdateViewportRecordsAWhiteClearOnTheContext)

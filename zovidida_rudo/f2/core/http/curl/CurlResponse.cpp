@@ -134,7 +134,7 @@ CurlResponse::CurlResponse(const Request& request) : m_request(request) {}
 
 CurlResponse::~CurlResponse()
 {
-    // Waits for a thread that still runs a callback under the state lock.
+    // Waits for a thread that still holds the state lock.
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
 }
 
@@ -487,6 +487,11 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
         std::lock_guard<std::mutex> headerLock(m_headerMutex);
         responseHeaders = m_headers;
     }
+    // Signals fire after the state lock is released: a callback may take a lock of its own
+    // owner, whose thread may be waiting for this response's lock.
+    bool failed = false;
+    bool revalidated = false;
+    NetworkError error = NoError;
     {
         std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
         m_errorString = attempt.errorBuffer;
@@ -504,7 +509,8 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
         if (m_error != NoError) {
             dropCacheDevice(true);
             logNetworkResponseEvent();
-            m_errorSignal.invoke(this, m_error);
+            failed = true;
+            error = m_error;
         } else {
             m_headersReceived = true;
             storeCookies(jar, responseHeaders);
@@ -514,12 +520,16 @@ void CurlResponse::perform(Method method, CookieJar* jar, HTTPCache* cache)
                 m_cacheTemporaryPath.clear();
             } else if (m_httpCode == 304) {
                 dropCacheDevice(true);
-                finalizeFromCache(cache);
+                revalidated = true;
             } else {
                 dropCacheDevice(true);
             }
         }
     }
+    if (failed)
+        m_errorSignal.invoke(this, error);
+    if (revalidated)
+        finalizeFromCache(cache);
     finish(attempt, recordTraffic);
 }
 
@@ -589,11 +599,21 @@ void CurlResponse::finish(Attempt& attempt, bool recordTraffic)
                                                                   kind, std::to_string(getHTTPCode()), std::string());
     }
 
-    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
-    m_finished = true;
-    if (m_error != OperationCancelled)
+    // Finished is set under the lock, the callbacks run outside it: a callback registered
+    // before this point is connected and fired here, one registered after it is replayed at
+    // once by registerCallback, and neither waits on this thread while it holds the lock.
+    bool cancelled = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
+        m_finished = true;
+        m_deliveringThread = std::this_thread::get_id();
+        cancelled = m_error == OperationCancelled;
+    }
+    if (!cancelled)
         m_finishedSignal.invoke(this);
     m_connections.reset();
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
+    m_reported = true;
 }
 
 void CurlResponse::finalizeFromCache(HTTPCache* cache)
@@ -609,6 +629,7 @@ void CurlResponse::finalizeFromCache(HTTPCache* cache)
         std::lock_guard<std::recursive_mutex> stateLock(m_stateMutex);
         std::lock_guard<std::mutex> dataLock(m_dataMutex);
         m_finished = true;
+        m_deliveringThread = std::this_thread::get_id();
         auto device = std::make_unique<io::FileDevice>();
         fromCache = device->open(location, io::IODevice::Read);
         m_readingFromCache = fromCache;
@@ -626,7 +647,6 @@ void CurlResponse::finalizeFromCache(HTTPCache* cache)
             m_readyRead.invoke(this);
         m_downloadProgress.invoke(this, m_downloadTotal, m_downloaded);
     }
-    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     m_finishedSignal.invoke(this);
     m_connections.reset();
 }
@@ -734,16 +754,20 @@ size_t CurlResponse::write_callback(char* buffer, size_t size, size_t count, Cur
 int CurlResponse::progress_callback(CurlResponse* response, curl_off_t downloadTotal, curl_off_t downloaded,
                                     curl_off_t uploadTotal, curl_off_t uploaded)
 {
-    std::lock_guard<std::recursive_mutex> lock(response->m_stateMutex);
-    if (response->m_aborted)
-        return 1;
-    if (downloadTotal > 0) {
-        response->m_downloaded = static_cast<uint64_t>(downloaded);
-        response->m_downloadTotal = static_cast<uint64_t>(downloadTotal);
-        response->m_downloadProgress.invoke(response, response->m_downloaded, response->m_downloadTotal);
-    } else {
-        response->m_uploadProgress.invoke(response, static_cast<uint64_t>(uploaded), static_cast<uint64_t>(uploadTotal));
+    {
+        std::lock_guard<std::recursive_mutex> lock(response->m_stateMutex);
+        if (response->m_aborted)
+            return 1;
+        if (downloadTotal > 0) {
+            response->m_downloaded = static_cast<uint64_t>(downloaded);
+            response->m_downloadTotal = static_cast<uint64_t>(downloadTotal);
+        }
     }
+    if (downloadTotal > 0)
+        response->m_downloadProgress.invoke(response, static_cast<uint64_t>(downloaded),
+                                            static_cast<uint64_t>(downloadTotal));
+    else
+        response->m_uploadProgress.invoke(response, static_cast<uint64_t>(uploaded), static_cast<uint64_t>(uploadTotal));
     return 0;
 }
 
@@ -890,7 +914,7 @@ std::string CurlResponse::getRequestName() const
 bool CurlResponse::isFinished() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
-    return m_finished;
+    return m_reported || (m_finished && m_deliveringThread == std::this_thread::get_id());
 }
 
 IResponse::NetworkError CurlResponse::getError() const
@@ -955,9 +979,12 @@ int CurlResponse::registerCallback(Signal& target, Callback&& callback, const st
 {
     if (!callback)
         return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
-    if (!m_finished)
-        return m_connections.connect(target, std::forward<Callback>(callback));
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
+        if (!m_finished)
+            return m_connections.connect(target, std::forward<Callback>(callback));
+    }
+    // Replayed outside the lock, like the live signals.
     replay();
     return 0;
 }
@@ -984,7 +1011,7 @@ int CurlResponse::addErrorCallback(ErrorCallback callback)
 
 int CurlResponse::addFinishedCallback(FinishedCallback callback)
 {
-    return registerCallback(m_finishedSignal, callback, [&] { callback(this); });
+return registerCallback(m_finishedSignal, callback, [&] { callback(this); });
 }
 
 int CurlResponse::addReadyReadCallback(ReadyReadCallback callback)

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 
 #include <curl/curl.h>
@@ -181,6 +182,11 @@ private:
 
     bool m_headersReceived = false;
     bool m_finished = false;
+    // Set once the finished callbacks have run. Until then only the delivering thread (whose
+    // callbacks may ask) sees the response as finished, so another thread that sees it
+    // finished also sees every callback's effect.
+    bool m_reported = false;
+    std::thread::id m_deliveringThread;
     bool m_aborted = false;
     bool m_bodyTooLarge = false;
 

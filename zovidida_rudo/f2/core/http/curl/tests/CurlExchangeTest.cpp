@@ -245,10 +245,12 @@ TEST_F(CurlExchangeTest, RedirectsFollowUpToTheLimit)
     for (const auto& c : cases) {
         Request request{URL(server.url("/0"))};
         request.setMaxRedirects(c.maxRedirects);
-        auto response = manager->getRequest(request);
+        // Run here, after the observer is attached: one attached after the end would be
+        // replayed the finished notification whatever the outcome.
+        auto response = std::make_shared<CurlResponse>(request);
         Observer observer;
         observer.attach(response);
-        ASSERT_TRUE(waitFinished(response));
+        response->perform(CurlResponse::GET, &jar, cache.get());
         EXPECT_EQ(response->getError(), c.error) << c.maxRedirects;
         EXPECT_EQ(response->getHTTPCode(), c.code) << c.maxRedirects;
         EXPECT_EQ(server.requests().size() - seen, c.requests) << c.maxRedirects;

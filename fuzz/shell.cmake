@@ -1,0 +1,2 @@
+kestrel_fuzzer(window_placement_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/window_placement_fuzzer.cpp LIBS kestrel_shell)
+kestrel_fuzzer(message_port_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/message_port_fuzzer.cpp LIBS f2_platform_linux)
