@@ -240,12 +240,15 @@ void ParserTagBuilder::purgeTags(TagPtr& tag)
         css::parseStyle(it->second, tag->m_styles);
 
     auto& children = tag->m_children;
-    for (size_t i = children.size(); i-- > 0;) {
+    for (size_t i = children.size(); i-- > 0;)
         purgeTags(children[i]);
-        const auto& child = children[i];
-        if (child->m_id == TEXT && child->m_children.empty() && child->m_body.empty())
-            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // One pass, so a tag with thousands of line-break-only children is not quadratic.
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [](const TagPtr& child) {
+                                      return child->m_id == TEXT && child->m_children.empty() &&
+                                             child->m_body.empty();
+                                  }),
+                   children.end());
 }
 
 // --- Pruning -----------------------------------------------------------------------------
