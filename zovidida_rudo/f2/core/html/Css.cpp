@@ -72,7 +72,7 @@ std::string toLowerAndPurge(std::string_view text)
 
 } // namespace
 
-void parseStyle(const std::string& text, Declarations& declarations)
+void parseStyle(const std::string& text, Declarations& declarations, std::vector<std::string>* order)
 {
     const size_t size = text.size();
     size_t pos = 0;
@@ -107,7 +107,9 @@ void parseStyle(const std::string& text, Declarations& declarations)
         }
         std::string name = toLowerAndPurge(std::string_view(text).substr(nameStart, nameEnd - nameStart));
         std::string value = toLowerAndPurge(std::string_view(text).substr(valueStart, valueEnd - valueStart));
-        declarations.try_emplace(std::move(name), std::move(value));
+        auto [it, added] = declarations.try_emplace(std::move(name), std::move(value));
+        if (added && order)
+            order->push_back(it->first);
         pos = next;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace F2::html {
 
@@ -151,8 +152,10 @@ struct ClassSelector {
 };
 
 // Adds the declarations of a style attribute's text to `declarations`; a name already in the
-// map keeps its value.
-void parseStyle(const std::string& text, Declarations& declarations);
+// map keeps its value. When `order` is given, the names added are appended to it in text
+// order, so that a later step can apply a shorthand and its longhands in the order written
+// rather than in the map's order.
+void parseStyle(const std::string& text, Declarations& declarations, std::vector<std::string>* order = nullptr);
 
 } // namespace css
 } // namespace F2::html

@@ -237,7 +237,7 @@ void ParserTagBuilder::purgeTags(TagPtr& tag)
         tag->m_body = std::move(cleaned);
     }
     if (auto it = tag->m_attributes.find(css::AttributeName::STYLE); it != tag->m_attributes.end())
-        css::parseStyle(it->second, tag->m_styles);
+        css::parseStyle(it->second, tag->m_styles, &tag->m_styleOrder);
 
     auto& children = tag->m_children;
     for (size_t i = children.size(); i-- > 0;)

@@ -48,6 +48,8 @@ public:
         const std::string& getBody() const { return m_body; }
         const std::unordered_map<std::string, std::string>& getAttributes() const { return m_attributes; }
         const Declarations& getStyles() const { return m_styles; }
+        // The names of getStyles() in the order the style attribute declares them.
+        const std::vector<std::string>& getStyleOrder() const { return m_styleOrder; }
         const std::vector<std::shared_ptr<Tag>>& getChildren() const { return m_children; }
         std::shared_ptr<Tag> getParent() const { return m_parent.lock(); }
 
@@ -58,6 +60,7 @@ public:
         std::string m_body;
         std::unordered_map<std::string, std::string> m_attributes;
         Declarations m_styles;
+        std::vector<std::string> m_styleOrder;
         std::vector<std::shared_ptr<Tag>> m_children;
         std::weak_ptr<Tag> m_parent;
     };

@@ -70,6 +70,15 @@ TEST(ParseStyleTest, EntriesAlreadyInTheMapStay)
     EXPECT_EQ(out.at("width"), "2px");
 }
 
+TEST(ParseStyleTest, OrderOfTheNamesAdded)
+{
+    Declarations out{{"margin", "1px"}};
+    std::vector<std::string> order;
+    css::parseStyle("margin-top: 2px; border: 1px solid red; margin: 3px; margin-top: 4px; padding: 0", out, &order);
+    EXPECT_EQ(order, (std::vector<std::string>{"margin-top", "border", "padding"}));
+    EXPECT_EQ(out.at("margin"), "1px");
+}
+
 TEST(ParseStyleTest, ReadColourThroughTheColourReader)
 {
     Declarations out;

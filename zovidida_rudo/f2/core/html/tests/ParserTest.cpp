@@ -96,6 +96,7 @@ TEST(ParserTest, TagRecordHoldsSourceAttributesStylesAndParent)
     EXPECT_EQ(a->getAttributes().at("data-x"), "1");
     EXPECT_EQ(a->getAttributes().at("style"), "COLOR: Red; width:2px");
     EXPECT_EQ(a->getStyles(), (Declarations{{"color", "red"}, {"width", "2px"}}));
+    EXPECT_EQ(a->getStyleOrder(), (std::vector<std::string>{"color", "width"}));
     EXPECT_EQ(a->getParent(), p);
     EXPECT_EQ(p->getParent(), parser.getTags());
     EXPECT_TRUE(a->getChildren().at(0)->getOriginalTag().empty());
