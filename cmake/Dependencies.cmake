@@ -30,6 +30,8 @@ pkg_check_modules(UNWIND REQUIRED IMPORTED_TARGET libunwind)
 add_library(Kestrel::unwind ALIAS PkgConfig::UNWIND)
 pkg_check_modules(PSL REQUIRED IMPORTED_TARGET libpsl)
 add_library(Kestrel::psl ALIAS PkgConfig::PSL)
+pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
+add_library(Kestrel::gumbo ALIAS PkgConfig::GUMBO)
 
 # Packages without pkg-config or CMake files.
 function(kestrel_find_plain name header library)

@@ -32,6 +32,8 @@ PACKAGES=(
   libsqlite3-dev
   # crash reports: stacks walked inside the signal handler
   libunwind-dev
+  # rich text: the HTML parser
+  libgumbo-dev
 )
 
 missing=()
