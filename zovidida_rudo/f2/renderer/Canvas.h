@@ -4,6 +4,7 @@
 #include <string>
 
 #include "f2/core/Color.h"
+#include "f2/renderer/textures/TextureAtlasItem.h"
 #include "mv/utils/MVGeometry.h"
 
 namespace F2 {
@@ -18,14 +19,6 @@ struct Brush {
 
     static Brush solid(Color color) { return Brush{color}; }
     friend bool operator==(const Brush&, const Brush&) = default;
-};
-
-// A sprite of a texture atlas; the renderer owns it and hands out pointers that stay valid
-// while the atlas lives.
-struct TextureAtlasItem {
-    std::string name;
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
 };
 
 namespace canvas {
