@@ -47,3 +47,86 @@ bool ImageLoader::isLocalImage(const std::string& path)
 }
 
 } // namespace F2::renderer
+
+#include <mutex>
+
+#include "f2/core/AppCoreCommon.h"
+#include "mv/utils/MVThreadManager.h"
+
+namespace F2::renderer {
+
+namespace {
+
+std::mutex g_posterMutex;
+AsyncImageLoader::FramePoster g_poster;
+
+MVThreadManager& pool()
+{
+    static MVThreadManager manager(0);
+    return manager;
+}
+
+void postToFrame(std::function<void()> work)
+{
+    AsyncImageLoader::FramePoster poster;
+    {
+        std::lock_guard lock(g_posterMutex);
+        poster = g_poster;
+    }
+    if (poster) {
+        poster(std::move(work));
+        return;
+    }
+    AppCoreCommon* core = AppCoreCommon::instance();
+    if (core == nullptr) {
+        work();
+        return;
+    }
+    auto id = std::make_shared<int>(0);
+    auto once = std::make_shared<std::once_flag>();
+    *id = core->frameStartConnections.connect(core->frameStartSignal, [core, id, once, work = std::move(work)] {
+        std::call_once(*once, [&] {
+            work();
+            // Leaves the signal from outside its own call.
+            core->addBeforeDrawHandler({[core, id] { core->frameStartConnections.disconnect(*id); }, 0});
+        });
+    });
+}
+
+} // namespace
+
+void AsyncImageLoader::setFramePoster(FramePoster poster)
+{
+    std::lock_guard lock(g_posterMutex);
+    g_poster = std::move(poster);
+}
+
+void AsyncImageLoader::loadImageAsync(const std::string& path, Callback callback, std::uint32_t width,
+                                      std::uint32_t height, std::uint32_t options)
+{
+    const std::string normalized = BlockingProtection::normalizeURL(path);
+    auto shared = std::make_shared<Callback>(std::move(callback));
+    if (!ImageLoader::isLocalImage(normalized)) {
+        // Remote pictures come through the texture manager's placeholder until fetched.
+        postToFrame([shared] { (*shared)(nullptr, true); });
+        return;
+    }
+    pool().start([normalized, shared, width, height, options] {
+        auto image = std::make_unique<Image>(normalized);
+        const bool present = LocalFileAccess::exists(normalized);
+        if (image->isUsable() && (width != 0 || height != 0)) {
+            const bool smaller = (width != 0 && static_cast<std::uint32_t>(image->width()) < width) ||
+                                 (height != 0 && static_cast<std::uint32_t>(image->height()) < height);
+            const bool larger = (width != 0 && static_cast<std::uint32_t>(image->width()) > width) ||
+                                (height != 0 && static_cast<std::uint32_t>(image->height()) > height);
+            const bool keep = ((options & ImageLoader::KeepSmaller) != 0 && smaller) ||
+                              ((options & ImageLoader::KeepLarger) != 0 && larger);
+            if (!keep)
+                image->resize(width, height, ImageResizing::Lanczos3);
+        }
+        auto holder = std::make_shared<std::unique_ptr<Image>>(std::move(image));
+        postToFrame([shared, holder, present] { (*shared)(std::move(*holder), present); });
+    });
+}
+
+} // namespace F2::renderer

@@ -24,3 +24,24 @@ public:
 };
 
 } // namespace F2::renderer
+
+#include <functional>
+#include <memory>
+
+namespace F2::renderer {
+
+// Asynchronous loads of local pictures: decoded (and resized when a size is asked) on the
+// shared worker pool, delivered on the frame thread at the next frame's start.
+class AsyncImageLoader {
+public:
+    using Callback = std::function<void(std::unique_ptr<Image>, bool present)>;
+    // Posts work to the frame thread; the default connects a one-shot handler to the
+    // application core's frame-start signal (or runs at once when there is no core).
+    using FramePoster = std::function<void(std::function<void()>)>;
+
+    static void loadImageAsync(const std::string& path, Callback callback, std::uint32_t width, std::uint32_t height,
+                               std::uint32_t options);
+    static void setFramePoster(FramePoster poster);
+};
+
+} // namespace F2::renderer
