@@ -49,8 +49,14 @@ bool ImageLoader::isLocalImage(const std::string& path)
 } // namespace F2::renderer
 
 #include <mutex>
+#include <unordered_map>
 
 #include "f2/core/AppCoreCommon.h"
+#include "f2/core/http/IResponse.h"
+#include "f2/core/http/Request.h"
+#include "f2/core/http/URL.h"
+#include "f2/core/http/curl/IRequestManager.h"
+#include "mv/utils/log/Logger.h"
 #include "mv/utils/MVThreadManager.h"
 
 namespace F2::renderer {
@@ -59,6 +65,10 @@ namespace {
 
 std::mutex g_posterMutex;
 AsyncImageLoader::FramePoster g_poster;
+core::http::IRequestManager* g_requestManager = nullptr;
+// Responses in flight, kept alive until their finished callback has run.
+std::mutex g_inFlightMutex;
+std::unordered_map<const core::http::IResponse*, std::shared_ptr<core::http::IResponse>> g_inFlight;
 
 MVThreadManager& pool()
 {
@@ -101,14 +111,79 @@ void AsyncImageLoader::setFramePoster(FramePoster poster)
     g_poster = std::move(poster);
 }
 
+void AsyncImageLoader::setRequestManager(core::http::IRequestManager* manager)
+{
+    std::lock_guard lock(g_posterMutex);
+    g_requestManager = manager;
+}
+
+void AsyncImageLoader::loadRemote(const std::string& url, Callback callback)
+{
+    core::http::IRequestManager* manager = nullptr;
+    {
+        std::lock_guard lock(g_posterMutex);
+        manager = g_requestManager;
+    }
+    if (manager == nullptr) {
+        callback(nullptr, true);
+        return;
+    }
+    core::http::Request request{core::http::URL(url)};
+    request.setMaxRedirects(10);
+    auto response = manager->getRequest(request);
+    if (!response) {
+        callback(nullptr, true);
+        return;
+    }
+    {
+        std::lock_guard lock(g_inFlightMutex);
+        g_inFlight[response.get()] = response;
+    }
+    auto once = std::make_shared<std::once_flag>();
+    auto shared = std::make_shared<Callback>(std::move(callback));
+    const auto onFinished = [shared, once, url](core::http::IResponse* finished) {
+        std::call_once(*once, [&] {
+            auto image = std::make_unique<Image>(static_cast<io::IODevice*>(finished));
+            const bool present = finished->getError() != core::http::IResponse::HTTPError;
+            if (!image->isUsable() || finished->getError() != core::http::IResponse::NoError) {
+                GetLogger()->error("Failed to load {} ({}, code: {})", url, finished->getErrorString(),
+                                   static_cast<int>(finished->getError()));
+                image.reset();
+            }
+            (*shared)(std::move(image), present);
+            // Released later, outside the response's own callback.
+            postToFrame([finished] {
+                std::lock_guard lock(g_inFlightMutex);
+                g_inFlight.erase(finished);
+            });
+        });
+    };
+    response->addFinishedCallback(onFinished);
+    // A transfer that ended before the callback was attached is handled here; the flag keeps
+    // the callback to one call either way.
+    if (response->isFinished())
+        onFinished(response.get());
+}
+
 void AsyncImageLoader::loadImageAsync(const std::string& path, Callback callback, std::uint32_t width,
                                       std::uint32_t height, std::uint32_t options)
 {
     const std::string normalized = BlockingProtection::normalizeURL(path);
     auto shared = std::make_shared<Callback>(std::move(callback));
     if (!ImageLoader::isLocalImage(normalized)) {
-        // Remote pictures come through the texture manager's placeholder until fetched.
-        postToFrame([shared] { (*shared)(nullptr, true); });
+        loadRemote(normalized, [shared, width, height, options](std::unique_ptr<Image> image, bool present) {
+            if (image && (width != 0 || height != 0)) {
+                const bool smaller = (width != 0 && static_cast<std::uint32_t>(image->width()) < width) ||
+                                     (height != 0 && static_cast<std::uint32_t>(image->height()) < height);
+                const bool larger = (width != 0 && static_cast<std::uint32_t>(image->width()) > width) ||
+                                    (height != 0 && static_cast<std::uint32_t>(image->height()) > height);
+                if (!(((options & ImageLoader::KeepSmaller) != 0 && smaller) ||
+                      ((options & ImageLoader::KeepLarger) != 0 && larger)))
+                    image->resize(width, height, ImageResizing::Lanczos3);
+            }
+            auto holder = std::make_shared<std::unique_ptr<Image>>(std::move(image));
+            postToFrame([shared, holder, present] { (*shared)(std::move(*holder), present); });
+        });
         return;
     }
     pool().start([normalized, shared, width, height, options] {

@@ -28,6 +28,10 @@ public:
 #include <functional>
 #include <memory>
 
+namespace F2::core::http {
+class IRequestManager;
+}
+
 namespace F2::renderer {
 
 // Asynchronous loads of local pictures: decoded (and resized when a size is asked) on the
@@ -42,6 +46,11 @@ public:
     static void loadImageAsync(const std::string& path, Callback callback, std::uint32_t width, std::uint32_t height,
                                std::uint32_t options);
     static void setFramePoster(FramePoster poster);
+    // The request manager remote pictures are fetched through (not owned); null: none.
+    static void setRequestManager(core::http::IRequestManager* manager);
+    // Fetches url (at most 10 redirects) and decodes the body on the HTTP thread; the callback
+    // gets null for an unusable picture, and present = false only for an HTTP error status.
+    static void loadRemote(const std::string& url, Callback callback);
 };
 
 } // namespace F2::renderer

@@ -231,3 +231,48 @@ TEST(Image, EncodesPngAndHasNoWebData)
     EXPECT_FALSE(image.getWebData(web));
     EXPECT_EQ(web.size(), 1u);
 }
+
+#include "f2/core/http/curl/testing/FakeRequestManager.h"
+#include "f2/renderer/textures/ImageLoader.h"
+
+TEST(ImageLoader, RemoteLoadsReportPresence)
+{
+    using F2::core::http::IResponse;
+    F2::core::http::curl::testing::FakeRequestManager manager;
+    AsyncImageLoader::setRequestManager(&manager);
+    AsyncImageLoader::setFramePoster([](std::function<void()> work) { work(); });
+    const auto png = greyPng(3, 2);
+    struct Case {
+        const char* what;
+        int status;
+        IResponse::NetworkError error;
+        bool image, present;
+    } cases[] = {
+        {"picture", 200, IResponse::NoError, true, true},
+        {"server error", 404, IResponse::HTTPError, false, false},
+        {"connection failed", 0, IResponse::ConnectionFailed, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        bool gotImage = false;
+        bool present = false;
+        AsyncImageLoader::loadRemote("https://img.test/a.png", [&](std::unique_ptr<Image> image, bool p) {
+            ++calls;
+            gotImage = image != nullptr && image->width() == 3;
+            present = p;
+        });
+        auto response = manager.last();
+        ASSERT_NE(response, nullptr);
+        EXPECT_EQ(response->request.getMaxRedirects(), 10u);
+        response->setStatus(c.status, {});
+        if (c.image)
+            response->deliver(std::string(png.begin(), png.end()));
+        response->finish(c.error);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(gotImage, c.image);
+        EXPECT_EQ(present, c.present);
+    }
+    AsyncImageLoader::setRequestManager(nullptr);
+    AsyncImageLoader::setFramePoster(nullptr);
+}
