@@ -87,6 +87,13 @@ void LocalFileAccess::setAllowedFolders(std::vector<std::string> folders)
     g_foldersSet = true;
 }
 
+void LocalFileAccess::resetAllowedFolders()
+{
+    std::lock_guard lock(g_foldersMutex);
+    g_folders.clear();
+    g_foldersSet = false;
+}
+
 std::string LocalFileAccess::resolve(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -153,9 +160,25 @@ bool Image::assign(std::uint32_t width, std::uint32_t height, ImageFormat format
     return true;
 }
 
+namespace {
+bool onDisk(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(std::filesystem::path(path), error);
+}
+} // namespace
+
+bool LocalFileAccess::isReadable(const std::string& path)
+{
+    if (onDisk(path))
+        return exists(path);
+    auto* loader = GetResourceLoader();
+    return loader != nullptr && loader->hasResource(path);
+}
+
 bool Image::readSource(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    if (auto* loader = GetResourceLoader(); loader != nullptr && loader->hasResource(path)) {
+    if (auto* loader = GetResourceLoader(); !onDisk(path) && loader != nullptr && loader->hasResource(path)) {
         const auto stream = loader->loadResource(path);
         if (!stream)
             return false;

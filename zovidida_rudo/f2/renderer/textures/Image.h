@@ -83,9 +83,14 @@ public:
     // Default: $XDG_DATA_HOME/Kestrel and $XDG_CACHE_HOME/Kestrel (with the usual fallbacks).
     static std::vector<std::string> allowedFolders();
     static void setAllowedFolders(std::vector<std::string> folders);
+    // Back to the default folders.
+    static void resetAllowedFolders();
     // The canonical path when path names a permitted regular file; empty otherwise.
     static std::string resolve(const std::string& path);
     static bool exists(const std::string& path) { return !resolve(path).empty(); }
+    // Whether Image(path) may read it: a name that is a file on disk only through resolve, any
+    // other name only from the resource loader (whose image fallback to disk is not used).
+    static bool isReadable(const std::string& path);
 };
 
 } // namespace F2::renderer

@@ -474,10 +474,7 @@ const TextureAtlasItem* TextureManager::loadLocalTexture(const std::string& name
     const std::string decoded = MVStringUtils::urlDecode(name);
     if (const auto* item = getLoadedTexture(decoded, releasable, width, height, options))
         return item;
-    const auto available = [](const std::string& path) {
-        auto* loader = GetResourceLoader();
-        return (loader != nullptr && loader->hasResource(path)) || LocalFileAccess::exists(path);
-    };
+    const auto available = [](const std::string& path) { return LocalFileAccess::isReadable(path); };
     const std::string path = available(decoded) ? decoded : decoded + ".png";
     if (const auto* item = getLoadedTexture(path, releasable, width, height, options))
         return item;

@@ -183,11 +183,12 @@ TEST(Image, LocalFilesOnlyFromOwnFolders)
         SCOPED_TRACE(refused);
         EXPECT_EQ(Image(refused).width(), 0);
         EXPECT_FALSE(LocalFileAccess::exists(refused));
+        EXPECT_FALSE(LocalFileAccess::isReadable(refused));
     }
     fs::create_symlink(other / "a.png", own / "link.png");
     EXPECT_EQ(Image((own / "link.png").string()).width(), 0) << "a link out of the folder is refused";
 
-    LocalFileAccess::setAllowedFolders(LocalFileAccess::allowedFolders());
+    LocalFileAccess::resetAllowedFolders();
     fs::remove_all(root);
 }
 
@@ -275,4 +276,51 @@ TEST(ImageLoader, RemoteLoadsReportPresence)
     }
     AsyncImageLoader::setRequestManager(nullptr);
     AsyncImageLoader::setFramePoster(nullptr);
+}
+
+#include <condition_variable>
+#include <mutex>
+
+// Decodes on the real worker pool; the frame thread's part runs here once posted.
+TEST(ImageLoader, LocalLoadOnTheWorkerPool)
+{
+    const fs::path root = fs::temp_directory_path() / ("kestrel-pool-test-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    const auto bytes = greyPng(6, 4);
+    std::ofstream(root / "p.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    LocalFileAccess::setAllowedFolders({root.string()});
+
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::vector<std::function<void()>> frameWork;
+    AsyncImageLoader::setFramePoster([&](std::function<void()> work) {
+        std::lock_guard lock(mutex);
+        frameWork.push_back(std::move(work));
+        posted.notify_all();
+    });
+    struct Result {
+        int width = -1;
+        bool present = false;
+    };
+    Result natural;
+    Result scaled;
+    AsyncImageLoader::loadImageAsync((root / "p.png").string(), [&](std::unique_ptr<Image> image, bool present) {
+        natural = {image ? image->width() : -1, present};
+    }, 0, 0, 0);
+    AsyncImageLoader::loadImageAsync((root / "p.png").string(), [&](std::unique_ptr<Image> image, bool present) {
+        scaled = {image ? image->width() : -1, present};
+    }, 12, 0, 0);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(posted.wait_for(lock, std::chrono::seconds(60), [&] { return frameWork.size() == 2; }));
+    }
+    for (auto& work : frameWork)
+        work();
+    EXPECT_EQ(natural.width, 6);
+    EXPECT_TRUE(natural.present);
+    EXPECT_EQ(scaled.width, 12);
+    AsyncImageLoader::setFramePoster(nullptr);
+    LocalFileAccess::resetAllowedFolders();
+    fs::remove_all(root);
 }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <cstring>
 #include <map>
 
 #include <lodepng.h>
@@ -20,6 +21,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Hands out at most 100 bytes per read, as a slow stream does.
+class TricklingSource : public F2::MVDataSource {
+public:
+    explicit TricklingSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::uint64_t read(void* destination, std::uint64_t count) override
+    {
+        const auto n = std::min<std::uint64_t>({count, 100, m_bytes.size() - m_position});
+        std::memcpy(destination, m_bytes.data() + m_position, n);
+        m_position += n;
+        return n;
+    }
+    std::uint64_t peek(void*, std::uint64_t) override { return 0; }
+    bool mark(std::uint64_t) override { return false; }
+    bool reset() override { return false; }
+    void close() override {}
+
+private:
+    std::string m_bytes;
+    std::size_t m_position = 0;
+};
+
 class FakeArchive : public F2::IResourceArchive {
 public:
     bool checkResource(const std::string& name) const override { return files.count(name) != 0; }
@@ -28,9 +50,12 @@ public:
         const auto it = files.find(name);
         if (it == files.end())
             return nullptr;
+        if (trickle)
+            return std::make_shared<TricklingSource>(it->second);
         return std::make_shared<F2::MVMemoryDataSource>(it->second.data(), it->second.size(), true);
     }
     std::map<std::string, std::string> files;
+    bool trickle = false;
 };
 
 std::string png(unsigned width, unsigned height, std::uint8_t value = 90)
@@ -340,4 +365,33 @@ TEST_F(TextureManagerTest, BC7CacheOnlyForMultiplesOfFour)
     fs::remove(tm.bc7CachePath("odd.png"));
     EXPECT_TRUE(tm.loadTexture("even.png"));
     EXPECT_EQ(tm.getFirstStaticTexture()->getDescription().format, F2::renderer::api::TextureFormatRGBA8);
+}
+
+TEST_F(TextureManagerTest, CallbackOfALocalLoadIsFiledUnderTheLoadsOwnKey)
+{
+    archive.files["pictures/pic.png"] = png(8, 8);
+    auto& tm = make();
+    int calls = 0;
+    bool result = false;
+    // Loaded as "pictures/pic.png" although asked for without the extension.
+    const auto* item = tm.getTexture("pictures/pic", "", [&](bool ok) { ++calls; result = ok; }, false, 0, 0, 0);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads.front().name, "pictures/pic.png");
+    deliver(image(8, 8));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(tm.requestCount(), 0u) << "no request entry is left behind";
+}
+
+TEST_F(TextureManagerTest, ShortReadsDoNotCutResources)
+{
+    archive.trickle = true;
+    archive.files["atlas_a.png"] = png(64, 64);
+    archive.files["atlasses.json"] =
+        R"({"atlas_a":[{"name":"LOOKUP","x":0,"y":0,"w":3,"h":11},{"name":"first","x":4,"y":0,"w":8,"h":8},)"
+        R"({"name":"second_item_with_a_long_name_past_the_first_hundred_bytes","x":16,"y":0,"w":8,"h":8}]})";
+    auto& tm = make();
+    EXPECT_TRUE(tm.hasItem("second_item_with_a_long_name_past_the_first_hundred_bytes", ""));
+    EXPECT_NE(tm.getFirstStaticTexture(), nullptr) << "the page decodes from a trickling stream too";
 }
