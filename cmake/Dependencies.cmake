@@ -67,6 +67,11 @@ set_property(TARGET Kestrel::mbedtls PROPERTY INTERFACE_LINK_LIBRARIES Kestrel::
 kestrel_find_plain(http_parser http_parser.h http_parser)
 kestrel_find_plain(lodepng lodepng.h lodepng)
 kestrel_find_plain(webm webm/webm_parser.h webm)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+add_library(Kestrel::jpeg ALIAS PkgConfig::JPEG)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+add_library(Kestrel::webp ALIAS PkgConfig::WEBP)
+kestrel_find_plain(squish squish.h squish)
 
 # Generators of the message-format scanner and parser.
 find_program(FLEX_EXECUTABLE flex REQUIRED)

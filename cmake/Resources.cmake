@@ -4,18 +4,44 @@
 # constant data under the symbols the archive reader looks for: gSectionResVdatData (first
 # byte), gSectionResVdatEnd (one past the last) and gSectionResVdatSize (32-bit length).
 # The archive is rebuilt whenever a file below the folder changes, is added or is removed.
+#
+# Generated resources go into the archive beside the folder's files: each generator registered
+# with kestrel_resource_generator(<tool target> <input folder>) runs as
+# `<tool> <input folder> <staging folder>` on a copy of the folder before it is packed.
+function(kestrel_resource_generator tool input)
+  set_property(GLOBAL APPEND PROPERTY KESTREL_RESOURCE_GENERATORS "${tool}|${input}")
+endfunction()
+
+# Sprite PNGs become atlas pages and "atlasses.json".
+kestrel_resource_generator(kestrel_atlas_packer ${PROJECT_SOURCE_DIR}/content/sprites)
+
 function(kestrel_embed_resources target folder)
   get_filename_component(folder "${folder}" ABSOLUTE)
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
   set(archive ${out_dir}/res.vdat)
   set(assembly ${out_dir}/res_vdat.S)
 
+  set(staging ${out_dir}/staging)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*")
+  set(generate_commands)
+  set(generate_depends)
+  get_property(generators GLOBAL PROPERTY KESTREL_RESOURCE_GENERATORS)
+  foreach(generator ${generators})
+    string(REPLACE "|" ";" parts "${generator}")
+    list(GET parts 0 tool)
+    list(GET parts 1 input)
+    file(GLOB_RECURSE generator_inputs CONFIGURE_DEPENDS "${input}/*")
+    list(APPEND generate_commands COMMAND ${tool} ${input} ${staging})
+    list(APPEND generate_depends ${tool} ${generator_inputs})
+  endforeach()
   add_custom_command(
     OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND mv_data_packer ${folder} ${archive}
-    DEPENDS mv_data_packer ${inputs}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${staging}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${folder} ${staging}
+    ${generate_commands}
+    COMMAND mv_data_packer ${staging} ${archive}
+    DEPENDS mv_data_packer ${inputs} ${generate_depends}
     COMMENT "Packing resources of ${target}"
     VERBATIM)
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "f2/media/streams/HTTPMediaStream.h"
-#include "f2/media/testing/FakeRequestManager.h"
+#include "f2/core/http/curl/testing/FakeRequestManager.h"
 
 using F2::core::http::IResponse;
 using F2::core::http::URL;
 using F2::media::streams::HTTPMediaStream;
-using F2::media::testing::FakeRequestManager;
+using F2::core::http::curl::testing::FakeRequestManager;
 
 namespace {
 

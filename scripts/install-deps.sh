@@ -16,6 +16,8 @@ PACKAGES=(
   libpsl-dev publicsuffix
   # image copies (PNG) and the resampler's benchmark reference
   liblodepng-dev libstb-dev libwebm-dev libcpp-httplib-dev
+  # pictures and block-compressed textures
+  libjpeg62-turbo-dev libwebp-dev libsquish-dev
   # media codecs: VP8/VP9, Opus, Vorbis (the Vorbis encoder for tests only)
   libvpx-dev libopus-dev libvorbis-dev libogg-dev
   # TLS peers: the system CA bundle, and the openssl command that makes test authorities

@@ -5,6 +5,7 @@
 
 #include "f2/core/Color.h"
 #include "f2/renderer/CanvasPaint.h"
+#include "f2/renderer/textures/TextureAtlasItem.h"
 #include "mv/utils/MVGeometry.h"
 
 namespace F2 {
@@ -15,14 +16,6 @@ namespace F2::renderer {
 
 // What a fill paints with; one type with the canvas's brush.
 using Brush = canvas::Brush;
-
-// A sprite of a texture atlas; the renderer owns it and hands out pointers that stay valid
-// while the atlas lives.
-struct TextureAtlasItem {
-    std::string name;
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-};
 
 namespace canvas {
 

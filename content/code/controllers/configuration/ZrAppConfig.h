@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -34,7 +35,22 @@ public:
 
     static inline F2::signal<void()> proxyServerSettingChanged;
 
+    // Named service endpoints, such as "[resources_endpoint]"; empty when not configured.
+    static std::string getEndpoint(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(endpointsMutex);
+        const auto it = endpoints.find(name);
+        return it != endpoints.end() ? it->second : std::string();
+    }
+    static void setEndpoint(const std::string& name, const std::string& value)
+    {
+        std::lock_guard<std::mutex> lock(endpointsMutex);
+        endpoints[name] = value;
+    }
+
 private:
     static inline std::mutex proxyMutex;
     static inline std::string proxyServerSettings;
+    static inline std::mutex endpointsMutex;
+    static inline std::map<std::string, std::string> endpoints;
 };

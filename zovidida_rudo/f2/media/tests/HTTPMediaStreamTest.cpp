@@ -8,15 +8,15 @@
 
 #include "f2/core/http/HTTPCache.h"
 #include "f2/media/streams/HTTPMediaStream.h"
-#include "f2/media/testing/FakeRequestManager.h"
+#include "f2/core/http/curl/testing/FakeRequestManager.h"
 #include "mv/utils/log/Logger.h"
 
 using F2::core::http::HTTPCache;
 using F2::core::http::IResponse;
 using F2::core::http::URL;
 using F2::media::streams::HTTPMediaStream;
-using F2::media::testing::FakeRequestManager;
-using F2::media::testing::FakeResponse;
+using F2::core::http::curl::testing::FakeRequestManager;
+using F2::core::http::curl::testing::FakeResponse;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 namespace {

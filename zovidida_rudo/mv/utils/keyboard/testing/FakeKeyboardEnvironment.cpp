@@ -26,7 +26,11 @@ const renderer::TextureAtlasItem* FakeKeyboardEnvironment::getTexture(const std:
 
 void FakeKeyboardEnvironment::addTexture(const std::string& name, std::uint16_t width, std::uint16_t height)
 {
-    textures[name] = std::make_unique<renderer::TextureAtlasItem>(renderer::TextureAtlasItem{name, width, height});
+    auto item = std::make_unique<renderer::TextureAtlasItem>();
+    item->name = name;
+    item->width = width;
+    item->height = height;
+    textures[name] = std::move(item);
 }
 
 ScopedKeyboardEnvironment::ScopedKeyboardEnvironment()

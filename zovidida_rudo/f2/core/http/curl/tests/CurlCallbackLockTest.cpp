@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "ScriptedServer.h"
+#include "f2/core/http/curl/testing/ScriptedServer.h"
 #include "f2/core/http/CookieJar.h"
 #include "f2/core/http/HTTPCache.h"
 #include "f2/core/http/curl/CurlRequestManager.h"

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "ScriptedServer.h"
+#include "f2/core/http/curl/testing/ScriptedServer.h"
 #include "f2/core/http/CookieJar.h"
 #include "f2/core/http/HTTPCache.h"
 #include "f2/core/http/curl/CurlEnvironment.h"

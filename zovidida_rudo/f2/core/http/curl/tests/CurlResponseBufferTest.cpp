@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "ScriptedServer.h"
+#include "f2/core/http/curl/testing/ScriptedServer.h"
 #include "f2/core/http/HTTPCache.h"
 #include "f2/core/http/curl/CurlKeepAliveHandlesManager.h"
 #include "f2/core/http/curl/CurlResponse.h"

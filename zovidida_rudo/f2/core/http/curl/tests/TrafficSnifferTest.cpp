@@ -5,7 +5,7 @@
 
 #include <rapidjson/document.h>
 
-#include "ScriptedServer.h"
+#include "f2/core/http/curl/testing/ScriptedServer.h"
 #include "f2/core/http/CookieJar.h"
 #include "f2/core/http/HTTPCache.h"
 #include "f2/core/http/curl/CurlEnvironment.h"

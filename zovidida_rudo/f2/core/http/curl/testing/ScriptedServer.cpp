@@ -1,4 +1,4 @@
-#include "ScriptedServer.h"
+#include "f2/core/http/curl/testing/ScriptedServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -10,7 +10,7 @@
 #include "f2/core/http/Request.h"
 #include "f2/core/http/curl/IRequestManager.h"
 
-namespace F2::media::testing {
+namespace F2::core::http::curl::testing {
 
 // A response the test drives by hand: it delivers body bytes and finishes when told. Callbacks
 // run on the thread that calls deliver() or finish().
@@ -105,4 +105,4 @@ private:
     std::vector<std::shared_ptr<FakeResponse>> m_responses;
 };
 
-} // namespace F2::media::testing
+} // namespace F2::core::http::curl::testing

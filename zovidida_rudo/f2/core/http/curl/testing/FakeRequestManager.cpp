@@ -1,9 +1,9 @@
-#include "f2/media/testing/FakeRequestManager.h"
+#include "f2/core/http/curl/testing/FakeRequestManager.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace F2::media::testing {
+namespace F2::core::http::curl::testing {
 
 void FakeResponse::setStatus(int code, const std::vector<std::pair<std::string, std::string>>& headers)
 {
@@ -166,4 +166,4 @@ std::shared_ptr<FakeResponse> FakeRequestManager::last()
     return m_responses.empty() ? nullptr : m_responses.back();
 }
 
-} // namespace F2::media::testing
+} // namespace F2::core::http::curl::testing

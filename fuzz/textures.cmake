@@ -1,0 +1,7 @@
+kestrel_fuzzer(image_png_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/image_png_fuzzer.cpp LIBS f2_textures)
+kestrel_fuzzer(image_jpeg_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/image_jpeg_fuzzer.cpp LIBS f2_textures)
+kestrel_fuzzer(image_webp_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/image_webp_fuzzer.cpp LIBS f2_textures)
+kestrel_fuzzer(image_ico_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/image_ico_fuzzer.cpp LIBS f2_textures)
+kestrel_fuzzer(item_description_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/item_description_fuzzer.cpp LIBS f2_textures)
+kestrel_fuzzer(atlasses_json_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/atlasses_json_fuzzer.cpp LIBS f2_textures_testing Kestrel::lodepng)
+kestrel_fuzzer(bc7_cache_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/bc7_cache_fuzzer.cpp LIBS f2_renderer_bc)
