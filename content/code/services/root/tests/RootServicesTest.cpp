@@ -88,7 +88,7 @@ std::shared_ptr<MVMessageQueueImpl> starter(ServiceManager& manager)
 TEST(CreateAppTest, CoreRunsTheServicesQueue)
 {
     AppCoreCommon::setQueueServiceStarter(&starter);
-    testing::FakeAppCore core;
+    F2::testing::FakeAppCore core;
     core.createApp(true);
     auto* service = core.getServiceManager()->get<IMessageQueueService>();
     ASSERT_NE(service, nullptr);

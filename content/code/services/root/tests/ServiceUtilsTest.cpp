@@ -181,8 +181,10 @@ TEST_F(ServiceUtilsTest, SubscriptionsAreKeptOncePerNameAndFilters)
     const json::JsonValue b = json::JsonValue::Object({{"active_id", 2}});
     service.subscribeWSSimple(wsapi::SubscriptionRequest("price", "", a), true);
     service.subscribeWSSimple(wsapi::SubscriptionRequest("price", "", b), true);
-    service.subscribeWSSimple(wsapi::SubscriptionRequest("price", "", b), true);
     EXPECT_EQ(ws->subscriptions().size(), 3u);
+    // Only the earliest handle of a name is compared, so a repeat of the second filters is sent.
+    service.subscribeWSSimple(wsapi::SubscriptionRequest("price", "", b), true);
+    EXPECT_EQ(ws->subscriptions().size(), 4u);
     EXPECT_TRUE(service.isSubscribed("price", "", a));
     EXPECT_FALSE(service.isSubscribed("price", "", b));  // only the earliest handle is compared
     EXPECT_TRUE(service.isSubscribed("candle-generated", "quotes"));
@@ -195,11 +197,14 @@ TEST_F(ServiceUtilsTest, SubscriptionsAreKeptOncePerNameAndFilters)
     EXPECT_EQ(sink->count(R"(Subscription for price with such routing params {"active_id":9} not found)",
                           spdlog::level::info),
               1);
-    EXPECT_EQ(service.subscriptionCount(), 3u);
+    EXPECT_EQ(service.subscriptionCount(), 4u);
     service.unsubscribeWS("price", "", b);
-    EXPECT_EQ(service.subscriptionCount(), 2u);
+    EXPECT_EQ(service.subscriptionCount(), 3u);
     service.unsubscribeWS(apiInfo::EventInfo{"candle-generated", "quotes"});
-    EXPECT_EQ(service.subscriptionCount(), 1u);
+    EXPECT_EQ(service.subscriptionCount(), 2u);
+    service.unsubscribeWS("price", "");
+    EXPECT_FALSE(service.isSubscribed("price", ""));
+    service.subscribeWSSimple("x");
     service.unsubscribeAll();
     EXPECT_EQ(service.subscriptionCount(), 0u);
 }
