@@ -30,13 +30,16 @@ ServiceUtils::ServiceUtils() : m_connections(std::make_unique<connection_manager
     m_queueClient->subscribe<EventUpdateSubscribes>([this] { updateSubscribes(); });
 }
 
+void ServiceUtils::closeWSTraffic()
+{
+    // Waits for a callback running on a transport thread; later ones find the flag down.
+    std::lock_guard lock(m_liveness->lock);
+    m_liveness->alive = false;
+}
+
 ServiceUtils::~ServiceUtils()
 {
-    {
-        // Waits for a callback running on a transport thread; later ones find the flag down.
-        std::lock_guard lock(m_liveness->lock);
-        m_liveness->alive = false;
-    }
+    closeWSTraffic();
     {
         std::lock_guard lock(m_handlerLock);
         m_eventHandlers.clear();

@@ -62,6 +62,12 @@ public:
                                                     Handler onFailure) const;
 
 protected:
+    // Ends delivery to this object: waits for a callback running on another thread, after
+    // which no callback, hook or deferred handler runs. The destructor does it; a service that
+    // overrides a hook, or may be destroyed while traffic arrives on another thread, calls it
+    // first in its own destructor, before its members (and its hooks' vtable) go.
+    void closeWSTraffic();
+
     MVMessageQueueClient* getQueueClient() const { return m_queueClient.get(); }
     connection_manager* getConnections() const { return m_connections.get(); }
 

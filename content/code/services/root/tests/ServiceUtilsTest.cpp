@@ -68,21 +68,33 @@ public:
 
 class ProbeService : public SimpleServiceWrap<ProbeService, IProbe> {
 public:
+    // Its hooks are overridden and write its members, so traffic stops before they go.
+    ~ProbeService() override { closeWSTraffic(); }
     bool start(ServiceManager*) override { return true; }
     void stop() override {}
     int probe() const override { return 7; }
     void onWSEventError(const std::string& name, const Message& message) const override
     {
+        std::lock_guard lock(mutex);
         eventErrors.push_back(name + ":" + std::to_string(message.getStatus()));
         ServiceUtils::onWSEventError(name, message);
     }
     void onWSResponseError(const std::string& name, const Message& message) const override
     {
+        std::lock_guard lock(mutex);
         journal->push_back("hook " + name);
         ServiceUtils::onWSResponseError(name, message);
     }
+    mutable std::mutex mutex;
     mutable std::vector<std::string> eventErrors;
     std::shared_ptr<std::vector<std::string>> journal = std::make_shared<std::vector<std::string>>();
+};
+
+class PlainService : public SimpleServiceWrap<PlainService, IProbe> {
+public:
+    bool start(ServiceManager*) override { return true; }
+    void stop() override {}
+    int probe() const override { return 1; }
 };
 
 class ServiceUtilsTest : public ::testing::Test {
@@ -323,6 +335,16 @@ TEST_F(ServiceUtilsTest, DestroyedServiceRunsNothingAtAnyStage)
         }
         service.reset();
         ws->joinThreads();
+        frame();
+    }
+    // A service with the default hooks, its reply and event queued when it goes.
+    {
+        auto service = std::make_unique<PlainService>();
+        ws->script("plain", {FakeWSAPIService::When::Immediately, 200, "{}", {}});
+        service->requestWSSimple("plain", "ok", [&](const Message&) { ++ran; }, nullptr);
+        service->connectWSEvent("tick", [&](const Message&) { ++ran; });
+        ws->pushEvent(ok("tick"));
+        service.reset();
         frame();
     }
     // Replies finishing on another thread while the service goes.
