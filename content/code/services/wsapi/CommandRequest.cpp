@@ -27,9 +27,33 @@ std::mt19937& generator()
     return engine;
 }
 
+// The JSON writer's string form, written straight into the envelope: the few members the
+// envelope owns are short, and a writer per member would cost more than the text.
 void appendQuoted(std::string& out, const std::string& text)
 {
-    out += json::serializeJSONString(json::JsonValue(text));
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += Hex[byte >> 4];
+                out += Hex[byte & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
 }
 
 } // namespace

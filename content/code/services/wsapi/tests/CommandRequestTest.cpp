@@ -166,3 +166,17 @@ TEST(WSAPIMessageTest, DebugStringMasksSecrets)
     EXPECT_EQ(F2::services::wsapi::Message::Error("cmd", F2::services::wsapi::InternalError::ServiceNotFound).getStatus(),
               -10);
 }
+
+TEST(CommandRequestTest, EnvelopeStringsAreWrittenAsTheJsonWriterWritesThem)
+{
+    std::string every;
+    for (int c = 1; c < 0x80; ++c)
+        every += static_cast<char>(c);
+    every += "\xc3\xa9";
+    CommandRequest request(every, "r", every, every);
+    const std::string quoted = F2::json::serializeJSONString(JsonValue(every));
+    const std::string full = F2::json::serializeJSONString(JsonValue(every + "." + every));
+    EXPECT_EQ(request.getJSONMessage(0), R"({"name":"sendMessage","request_id":")" + request.getRequestID() +
+                                             R"(","local_time":0,"msg":{"name":)" + full + R"(,"version":)" + quoted +
+                                             "}}");
+}
