@@ -25,6 +25,7 @@ namespace {
 
 std::atomic<AppCoreCommon*> g_core{nullptr};
 std::atomic<IApplication::Factory> g_applicationFactory{nullptr};
+std::atomic<AppCoreCommon::QueueServiceStarter> g_queueServiceStarter{nullptr};
 
 const char* const AppName = "Kestrel";
 const char* const BuildVersion = "3440.4.0774.dezovoz";
@@ -48,6 +49,11 @@ IApplication* IApplication::createInstance()
 void IApplication::setFactory(Factory factory)
 {
     g_applicationFactory.store(factory);
+}
+
+void AppCoreCommon::setQueueServiceStarter(QueueServiceStarter starter)
+{
+    g_queueServiceStarter.store(starter);
 }
 
 AppCoreCommon::AppCoreCommon()
@@ -177,7 +183,14 @@ bool AppCoreCommon::createApp(bool skipBlackFrame)
         }
     }
 
-    // The bus the frame loop drains; it stands for the message-queue service.
+    // The bus the frame loop drains: the message-queue service's queue takes the place of the
+    // core's own, started before the application object exists.
+    if (auto starter = g_queueServiceStarter.load()) {
+        if (auto queue = starter(*m_serviceManager))
+            m_messageQueue = std::move(queue);
+        else
+            GetLogger()->error("The message queue service was not started");
+    }
     if (!m_messageQueue)
         m_messageQueue = std::make_shared<MVMessageQueueImpl>("incoming");
 

@@ -125,6 +125,12 @@ public:
     // Draws the secondary windows; not part of renderFrame.
     virtual void renderWindows() {}
 
+    // Starts the message-queue service in the registry and returns its queue; the program
+    // installs it, since that service lives above the core. Without one the core makes its
+    // own "incoming" queue.
+    using QueueServiceStarter = std::shared_ptr<MVMessageQueueImpl> (*)(services::ServiceManager&);
+    static void setQueueServiceStarter(QueueServiceStarter starter);
+
     // Lifecycle.
     bool createApp(bool skipBlackFrame);
     void initViewPort(int pixelWidth, int pixelHeight, bool present);

@@ -1,5 +1,7 @@
 #include "services/analytics/AnalyticsService.h"
 
+#include "services/root/MessageQueueService.h"
+
 #include <sys/utsname.h>
 
 #include "f2-platforms/linux/crash/ISentry.h"
@@ -26,8 +28,11 @@ using json::JsonValue;
 constexpr std::chrono::seconds FirstBackoff{30};
 constexpr std::chrono::seconds LongestBackoff{300};
 
-std::shared_ptr<MVMessageQueueImpl> coreQueue()
+// The bus of the message-queue service, else the core's own queue.
+std::shared_ptr<MVMessageQueueImpl> coreQueue(ServiceManager* manager)
 {
+    if (auto queue = findMessageQueue(manager))
+        return queue;
     AppCoreCommon* core = AppCoreCommon::instance();
     return core ? core->getMessageQueueShared() : nullptr;
 }
@@ -110,10 +115,10 @@ void* AnalyticsService::getContractPointer(const ServiceContract& contract)
     return contract == ServiceContract::GetContract<IAnalyticsService>() ? static_cast<IAnalyticsService*>(this) : nullptr;
 }
 
-bool AnalyticsService::start(ServiceManager*)
+bool AnalyticsService::start(ServiceManager* manager)
 {
     if (!m_queue)
-        m_queue = coreQueue();
+        m_queue = coreQueue(manager);
     if (!m_queue) {
         GetLogger()->error("AnalyticsService: no message queue to start with");
         return false;
@@ -413,10 +418,10 @@ void* AmplitudeService::getContractPointer(const ServiceContract& contract)
                                                                           : nullptr;
 }
 
-bool AmplitudeService::start(ServiceManager*)
+bool AmplitudeService::start(ServiceManager* manager)
 {
     if (!m_queue)
-        m_queue = coreQueue();
+        m_queue = coreQueue(manager);
     if (!m_queue)
         return false;
     m_client = std::make_unique<MVMessageQueueClient>(m_queue, "AmplitudeService");

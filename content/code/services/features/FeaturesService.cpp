@@ -1,5 +1,7 @@
 #include "services/features/FeaturesService.h"
 
+#include "services/root/MessageQueueService.h"
+
 #include <unordered_set>
 
 #include "controllers/NotificationEvents.h"
@@ -187,8 +189,12 @@ LocalStorage* FeaturesService::storage() const
     return core ? core->getLocalStorage() : nullptr;
 }
 
-bool FeaturesService::start(ServiceManager*)
+bool FeaturesService::start(ServiceManager* manager)
 {
+    // The bus comes from the message-queue service; the core's queue is the same object once
+    // the core has started that service.
+    if (!m_queue)
+        m_queue = findMessageQueue(manager);
     if (!m_queue) {
         if (AppCoreCommon* core = AppCoreCommon::instance())
             m_queue = core->getMessageQueueShared();

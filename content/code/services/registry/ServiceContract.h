@@ -23,9 +23,10 @@ public:
     std::uintptr_t key() const { return m_key; }
 
     // A 64-bit integer mix of the key, so neighbouring statics spread over the buckets.
-    std::size_t hash() const
+    std::size_t hash() const { return static_cast<std::size_t>(hashKey(m_key)); }
+
+    static constexpr std::uint64_t hashKey(std::uint64_t key)
     {
-        std::uint64_t key = m_key;
         key = (~key) + (key << 21);
         key = key ^ (key >> 24);
         key = key * 265;
@@ -33,7 +34,7 @@ public:
         key = key * 21;
         key = key ^ (key >> 28);
         key = key + (key << 31);
-        return static_cast<std::size_t>(key);
+        return key;
     }
 
 private:

@@ -34,6 +34,7 @@
 #include "mv/io/File.h"
 #include "mv/utils/Timer.h"
 #include "mv/utils/log/Logger.h"
+#include "services/root/MessageQueueService.h"
 
 namespace F2::shell {
 
@@ -282,6 +283,7 @@ bool AppController::launch()
         }
     });
     IApplication::setFactory(&MinimalApplication::Create);
+    AppCoreCommon::setQueueServiceStarter(&services::startMessageQueueService);
     {
         renderer::sdl::GLSwapChain::ScopedContext current(*m_swapChain);
         m_lastPixelWidth = static_cast<int>(m_view->getPixelWidth());

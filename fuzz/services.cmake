@@ -1,0 +1,1 @@
+kestrel_fuzzer(command_request_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/command_request_fuzzer.cpp LIBS services_wsapi)
