@@ -8,6 +8,7 @@
 
 #include "model/ModelMessages.h"
 #include "mv/utils/MVJSONHelpers.h"
+#include "mv/utils/log/Logger.h"
 
 namespace F2 {
 
@@ -63,6 +64,10 @@ JSONMsgData::JSONMsgData(std::shared_ptr<MVMessageData> record) : m_record(std::
 
 std::string JSONMsgData::toString() const
 {
+    if (!m_record) {
+        GetLogger()->error("Socket text: no record to write");
+        return {};
+    }
     rapidjson::Document document;
     document.SetObject();
     auto& allocator = document.GetAllocator();

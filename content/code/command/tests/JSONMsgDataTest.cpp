@@ -55,6 +55,11 @@ TEST(JSONMsgDataTest, TextForm)
     }
 }
 
+TEST(JSONMsgDataTest, NoRecordWritesNothing)
+{
+    EXPECT_EQ(JSONMsgData(nullptr).toString(), "");
+}
+
 TEST(JSONMsgDataTest, DeepDataTravelsAsAString)
 {
     const std::string deep(100000, '[');
