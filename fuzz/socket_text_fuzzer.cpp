@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string data = cut == std::string::npos ? input : input.substr(cut + 1);
 
     const std::string text = F2::JSONMsgData(F2::toMsg(name, data, "", 0)).toString();
+    // Read the sent text back exactly: the default number reading may land one unit off a
+    // long number's shortest form, which would fail the comparison below for no fault of ours.
     rapidjson::Document out;
-    out.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    out.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (out.HasParseError() || !out.IsObject() || !out.HasMember("name") || !out.HasMember("msg"))
         __builtin_trap();
     if (std::string(out["name"].GetString(), out["name"].GetStringLength()) != name)
