@@ -1,6 +1,7 @@
 #include "mv/utils/MVJSONWriter.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "mv/utils/MVJSONUtils.h"
 #include "mv/utils/log/Logger.h"
@@ -38,6 +39,8 @@ std::string MVJSONToString::fromUnsigned(uint64_t value)
 
 std::string MVJSONToString::from(float value)
 {
+    if (!std::isfinite(value))
+        return "null"; // "inf" and "nan" are not JSON
     // Fixed notation of a large float needs up to 39 digits before the point.
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
@@ -46,6 +49,8 @@ std::string MVJSONToString::from(float value)
 
 std::string MVJSONToString::from(double value)
 {
+    if (!std::isfinite(value))
+        return "null"; // "inf" and "nan" are not JSON
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
     return std::string(buffer, result.ptr);

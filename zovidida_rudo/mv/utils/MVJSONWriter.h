@@ -28,9 +28,9 @@ public:
         else
             return fromUnsigned(static_cast<uint64_t>(value));
     }
-    // Fixed notation with six decimals.
+    // Fixed notation with six decimals; null when not finite.
     static std::string from(float value);
-    // General notation with ten significant digits.
+    // General notation with ten significant digits (the %.10g form); null when not finite.
     static std::string from(double value);
     static std::string from(bool value);
     static std::string from(const std::string& value);

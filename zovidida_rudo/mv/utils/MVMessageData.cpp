@@ -56,6 +56,61 @@ MVMessageData::MVMessageData(const std::map<std::string, std::string>& values)
 {
 }
 
+MVMessageData::MVMessageData(const MVMessageData& other)
+    : id(other.id)
+    , name(other.name)
+    , environment(other.environment)
+    , sender(other.sender)
+    , recipient(other.recipient)
+    , from(other.from)
+    , destination(other.destination)
+    , creationTime(other.creationTime)
+    , responseTimeout(other.responseTimeout)
+    , format(other.format)
+    , content(other.content)
+    , responseName(other.responseName)
+    , responseCode(other.responseCode)
+    , arguments(other.arguments)
+{
+}
+
+// A move copies as well: records are shared, so the source may still be read elsewhere.
+MVMessageData::MVMessageData(MVMessageData&& other) : MVMessageData(static_cast<const MVMessageData&>(other)) {}
+
+MVMessageData& MVMessageData::operator=(const MVMessageData& other)
+{
+    if (this == &other)
+        return *this;
+    id = other.id;
+    name = other.name;
+    environment = other.environment;
+    sender = other.sender;
+    recipient = other.recipient;
+    from = other.from;
+    destination = other.destination;
+    creationTime = other.creationTime;
+    responseTimeout = other.responseTimeout;
+    format = other.format;
+    content = other.content;
+    responseName = other.responseName;
+    responseCode = other.responseCode;
+    arguments = other.arguments;
+    trafficEvent.reset();
+    return *this;
+}
+
+MVMessageData& MVMessageData::operator=(MVMessageData&& other)
+{
+    return *this = static_cast<const MVMessageData&>(other);
+}
+
+std::shared_ptr<MVMessageData> MVMessageData::setformat(const std::string& newFormat) const
+{
+    auto values = toMap();
+    values["format"] = newFormat;
+    return std::make_shared<MVMessageData>(values);
+}
+
 std::map<std::string, std::string> MVMessageData::toMap() const
 {
     return {

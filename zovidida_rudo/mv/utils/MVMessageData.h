@@ -29,11 +29,20 @@ public:
     // From the key-value form; numbers are read as leading decimal digits, "arguments" is
     // read as an empty list.
     explicit MVMessageData(const std::map<std::string, std::string>& values);
+    // A copy or a move carries every field but the traffic record: that belongs to the one
+    // record the local builder made for it, not to records derived from it.
+    MVMessageData(const MVMessageData& other);
+    MVMessageData(MVMessageData&& other);
+    MVMessageData& operator=(const MVMessageData& other);
+    MVMessageData& operator=(MVMessageData&& other);
     virtual ~MVMessageData() = default;
 
     // The key-value form: every field but the traffic record, numbers in decimal,
     // "arguments" always empty.
     std::map<std::string, std::string> toMap() const;
+    // A new record equal to this one but for the format; made through the key-value form,
+    // so it has no header pairs and no traffic record.
+    std::shared_ptr<MVMessageData> setformat(const std::string& newFormat) const;
 
     const std::string& getContentAsString() const { return content; }
     int getContentAsInt() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "mv/io/network/NetworkTrafficMonitor.h"
 #include "mv/utils/MVMessageData.h"
 
 namespace F2 {
@@ -63,4 +64,56 @@ TEST(MVMessageDataTest, KeyValueFormRoundTrips)
 }
 
 } // namespace
+} // namespace F2
+
+namespace F2 {
+
+TEST(MVMessageDataTest, KeyMapReadsNumbersAsLeadingDigits)
+{
+    struct Row {
+        std::map<std::string, std::string> values;
+        int64_t creationTime;
+        int32_t responseTimeout;
+        uint32_t responseCode;
+    };
+    const std::vector<Row> rows = {
+        {{}, 0, 0, 0},
+        {{{"responseCode", "-1"}}, 0, 0, 4294967295u},
+        {{{"responseTimeout", "12ab"}}, 0, 12, 0},
+        {{{"creationTime", "-1700000000"}, {"responseTimeout", "x"}}, -1700000000, 0, 0},
+    };
+    for (const Row& row : rows) {
+        const MVMessageData data(row.values);
+        EXPECT_EQ(data.creationTime, row.creationTime);
+        EXPECT_EQ(data.responseTimeout, row.responseTimeout);
+        EXPECT_EQ(data.responseCode, row.responseCode);
+        EXPECT_EQ(data.id, "");
+        EXPECT_TRUE(data.arguments.empty());
+    }
+}
+
+TEST(MVMessageDataTest, SetformatDropsHeadersAndTrafficRecord)
+{
+    const MVMessageData post("id", "api/x", "", "me", "https://h/api/x", "local", "https://h/", 17, 0, "POST", "a=1",
+                             "", 0, {{"Authorization", "Bearer t"}, {"X", "y"}},
+                             std::make_shared<NetworkTrafficEvent>());
+    ASSERT_TRUE(post.trafficEvent);
+    const auto map = post.toMap();
+    EXPECT_EQ(map.size(), 14u);
+    EXPECT_EQ(map.at("arguments"), "");
+    EXPECT_EQ(map.at("enviroment"), "");
+    EXPECT_EQ(map.at("data"), "a=1");
+
+    const auto get = post.setformat("GET");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->format, "GET");
+    EXPECT_TRUE(get->arguments.empty());
+    EXPECT_FALSE(get->trafficEvent);
+    auto expected = map;
+    expected["format"] = "GET";
+    EXPECT_EQ(get->toMap(), expected);
+    EXPECT_EQ(post.format, "POST"); // the source stays as it was
+    EXPECT_EQ(post.arguments.size(), 2u);
+}
+
 } // namespace F2

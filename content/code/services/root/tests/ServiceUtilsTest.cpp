@@ -212,7 +212,7 @@ TEST_F(ServiceUtilsTest, SubscriptionsAreKeptOncePerNameAndFilters)
     EXPECT_EQ(service.subscriptionCount(), 4u);
     service.unsubscribeWS("price", "", b);
     EXPECT_EQ(service.subscriptionCount(), 3u);
-    service.unsubscribeWS(apiInfo::EventInfo{"candle-generated", "quotes"});
+    service.unsubscribeWS(apiInfo::EventInfo{"candle-generated", "quotes", ""});
     EXPECT_EQ(service.subscriptionCount(), 2u);
     service.unsubscribeWS("price", "");
     EXPECT_FALSE(service.isSubscribed("price", ""));
