@@ -19,10 +19,16 @@ struct UIElementNotify {
         if (!e->m_transitionSignals)
             return;
         // Entries are only appended, so indexes stay valid while listeners run.
+        // A listener may delete the element: stop once its handle expired.
+        const std::weak_ptr<UIElement*> self = e->m_selfHandle;
         auto& queue = *e->m_transitionSignals;
-        for (std::size_t i = 0; i < queue.size(); ++i)
-            if (queue[i].first == type)
-                queue[i].second.invoke(state, value);
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            if (queue[i].first != type)
+                continue;
+            queue[i].second.invoke(state, value);
+            if (!tryLockAlivePtr(self))
+                return;
+        }
     }
     static bool reacting(UIElement* e, TransitionState state) { return state == Changed && !e->m_layoutSuppressed; }
 

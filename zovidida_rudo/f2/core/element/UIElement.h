@@ -13,6 +13,7 @@
 
 #include "automation/element/Element.h"
 #include "f2/core/Color.h"
+#include "f2/core/FrameInterfaces.h"
 #include "f2/core/MVCallbackQueue.h"
 #include "f2/core/MulticastFunction.h"
 #include "f2/core/Signal.h"
@@ -61,7 +62,7 @@ struct mat4_t {
     T m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
-enum UI_TOUCH_ACTION : std::int32_t;
+
 
 
 class UIElement;

@@ -97,10 +97,15 @@ void UIElement::onTransitionChanged(ValueType type, TransitionState state, float
         processTransitionChange(type);
     if (!m_transitionSignals)
         return;
+    const std::weak_ptr<UIElement*> self = m_selfHandle;
     auto& queue = *m_transitionSignals;
-    for (std::size_t i = 0; i < queue.size(); ++i)
-        if (queue[i].first == type)
-            queue[i].second.invoke(state, value);
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (queue[i].first != type)
+            continue;
+        queue[i].second.invoke(state, value);
+        if (!tryLockAlivePtr(self))
+            return;
+    }
 }
 
 void UIElement::processTransitionChange(ValueType type)
