@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "f2/core/AppCoreCommon.h"
 #include "f2/core/element/Styler.h"
 #include "f2/core/element/TypeInfo.h"
 #include "f2/core/element/UIElement.h"
@@ -250,8 +251,17 @@ std::uint32_t UIElement::getStyleState() const
 {
     if (!m_styling)
         return 0;
-    // Pointer state joins with the input dispatch: until then a press is taken as held.
-    const auto& s = *m_styling;
+    auto& s = *m_styling;
+    // A press released elsewhere leaves the flag behind: it only counts while a button is
+    // held. (The first touch's state joins with the touch tracker.)
+    if (s.down) {
+        bool held = false;
+        if (auto* core = AppCoreCommon::instance())
+            for (std::size_t button = 0; button < 3; ++button)
+                held = held || core->getHandlers().isMousePressedState(button);
+        if (!held)
+            s.down = false;
+    }
     std::uint32_t bits = 0;
     bits |= s.hover ? std::uint32_t(Hover) : 0u;
     bits |= s.focus ? std::uint32_t(Focus) : 0u;

@@ -118,8 +118,14 @@ TEST(ElementClasses, StyleStates)
     e.setHasSeparateStyleState(UIElement::Hover);
     EXPECT_TRUE(UIElement::setStyleState(&e, UIElement::Hover, true, false));
     UIElement::setStyleState(&e, UIElement::Down, true, false);
-    EXPECT_EQ(e.getStyleState(), std::uint32_t(UIElement::Hover | UIElement::Down));
+    EXPECT_TRUE(e.getStyling()->down);
+    // Released elsewhere (no button held): Down is not reported and is cleared.
+    EXPECT_EQ(e.getStyleState(), std::uint32_t(UIElement::Hover));
+    EXPECT_FALSE(e.getStyling()->down);
+    // Switching Hover off switches Down off too.
+    UIElement::setStyleState(&e, UIElement::Down, true, false);
     UIElement::setStyleState(&e, UIElement::Hover, false, true);
+    EXPECT_FALSE(e.getStyling()->down);
     EXPECT_EQ(e.getStyleState(), 0u);
     EXPECT_FALSE(e.isRestylePending());
 
