@@ -15,13 +15,19 @@ function(kestrel_warnings target)
   endif()
 endfunction()
 
-# kestrel_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
+# kestrel_library(<name> [OBJECT] [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
+# OBJECT builds an object library: every object reaches the linked program, so registrations
+# made by static initialisers are never dropped the way unreferenced archive members are.
 function(kestrel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECT" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
-    add_library(${name} STATIC ${sources})
+    if(ARG_OBJECT)
+      add_library(${name} OBJECT ${sources})
+    else()
+      add_library(${name} STATIC ${sources})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/zovidida_rudo ${PROJECT_SOURCE_DIR}/content/code)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     kestrel_warnings(${name})

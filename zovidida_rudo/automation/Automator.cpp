@@ -280,7 +280,10 @@ Automator& Automator::instance()
 {
     static Automator* automator = [] {
         fillTable(api);
-        return new Automator;
+        auto* created = new Automator;
+        registry::setLifecycleHook({[](IElement* element) { Automator::instance().onElementCreate(element); },
+                                    [](IElement* element) { Automator::instance().onElementRemove(element); }});
+        return created;
     }();
     return *automator;
 }

@@ -61,6 +61,7 @@ AppCoreCommon::AppCoreCommon()
     m_mainThread.store(std::this_thread::get_id());
     SetLogName(AppName);
     m_lastFrameTime = steadyNow();
+    m_steadyStartNs = m_lastFrameTime;
     m_appStartTime =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -135,16 +136,15 @@ void AppCoreCommon::setClock(SteadyClock clock)
 {
     m_clock = clock;
     m_lastFrameTime = steadyNow();
+    // now_ms counts from the new clock's present reading.
+    m_steadyStartNs = m_lastFrameTime;
 }
 
 std::int64_t AppCoreCommon::now_ms()
 {
-    const auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    if (m_appStartTime == 0)
-        m_appStartTime = now;
-    return now - m_appStartTime;
+    // The steady (or injected) clock: a step of the wall clock must not freeze or skip
+    // animations and transitions timed by this.
+    return (steadyNow() - m_steadyStartNs) / 1'000'000;
 }
 
 bool AppCoreCommon::isHidden() const

@@ -153,6 +153,7 @@ public:
     InputHandlers& getHandlers() { return m_handlers; }
     std::chrono::nanoseconds getFrameDelta() const { return m_frameDelta; }
     std::int64_t getAppStartTime() const { return m_appStartTime; }
+    // Milliseconds since the core started (or since setClock) on the steady or injected clock.
     std::int64_t now_ms();
     bool isFirstStart() const { return m_firstStart; }
     void setFirstStart(bool first) { m_firstStart = first; }
@@ -300,6 +301,7 @@ private:
     std::int64_t m_lastFrameTime = 0;
     std::chrono::nanoseconds m_frameDelta{0};
     std::int64_t m_appStartTime = 0;
+    std::int64_t m_steadyStartNs = 0;
 
     std::unique_ptr<IVirtualKeyboard> m_keyboard;
     std::mutex m_focusMutex;

@@ -19,6 +19,8 @@ public:
 
     void disconnect() { m_callback.reset(); }
     bool connected() const { return m_callback != nullptr; }
+    // The callback's owning pointer (what the signal watches weakly).
+    const std::shared_ptr<void>& handle() const { return m_callback; }
 
 private:
     std::shared_ptr<void> m_callback;
@@ -27,8 +29,12 @@ private:
 template <typename Signature>
 class signal;
 
-// Callbacks held weakly behind the signal's own lock. invoke copies the live callbacks under
-// the lock and calls them outside it, on the calling thread, in connection order.
+// Callbacks held weakly behind the signal's own lock. invoke copies the callback list under
+// the lock and calls them outside it, on the calling thread, in connection order. Each entry
+// is locked only right before its call, so a callback disconnected by an earlier one during
+// the same invocation is not called, and the one running stays alive until it returns even
+// when it disconnects itself. The signal owns nothing of its callbacks, so destroying it
+// leaves their connections free to be dropped later without touching it.
 template <typename... Args>
 class signal<void(Args...)> {
 public:
@@ -46,26 +52,40 @@ public:
         return connection(std::move(holder));
     }
 
-    void invoke(Args... args) const
+    // Connects a callback whose lifetime the caller manages through the returned pointer.
+    [[nodiscard]] std::shared_ptr<Callback> connectShared(Callback callback)
     {
-        std::vector<std::shared_ptr<Callback>> live;
+        auto holder = std::make_shared<Callback>(std::move(callback));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callbacks.push_back(holder);
+        return holder;
+    }
+
+    // Ends a connection made on this signal; its callback is not called again.
+    void disconnect(connection& c)
+    {
+        const void* target = c.handle().get();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            live.reserve(m_callbacks.size());
-            // Expired entries are dropped on the way.
-            auto kept = m_callbacks.begin();
-            for (auto it = m_callbacks.begin(); it != m_callbacks.end(); ++it) {
-                if (auto callback = it->lock()) {
-                    live.push_back(std::move(callback));
-                    if (kept != it)
-                        *kept = std::move(*it);
-                    ++kept;
-                }
-            }
-            m_callbacks.erase(kept, m_callbacks.end());
+            std::erase_if(m_callbacks, [&](const auto& weak) {
+                auto locked = weak.lock();
+                return !locked || locked.get() == target;
+            });
         }
-        for (const auto& callback : live) {
-            if (*callback)
+        c.disconnect();
+    }
+
+    void invoke(Args... args) const
+    {
+        std::vector<std::weak_ptr<Callback>> pending;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // Expired entries are dropped on the way.
+            std::erase_if(m_callbacks, [](const auto& weak) { return weak.expired(); });
+            pending = m_callbacks;
+        }
+        for (const auto& weak : pending) {
+            if (auto callback = weak.lock(); callback && *callback)
                 (*callback)(args...);
         }
     }
@@ -98,6 +118,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         const int id = m_nextId++;
         m_connections.emplace(id, target.connect(std::forward<Function>(callback)));
+        return id;
+    }
+
+    // Keeps an existing connection under a new id.
+    int add(connection c)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const int id = m_nextId++;
+        m_connections.emplace(id, std::move(c));
         return id;
     }
 

@@ -30,6 +30,7 @@
 #include "utils/updater/UpdateManager.h"
 #include "f2/core/MVRenderer.h"
 #include "f2/core/MVScreen.h"
+#include "f2/core/element/UIElement.h"
 #include "mv/io/Directory.h"
 #include "mv/io/File.h"
 #include "mv/utils/Timer.h"
@@ -131,6 +132,8 @@ int AppController::run(int argc, char** argv)
         return 1;
     }
     m_core = std::make_unique<AppCoreLinux>();
+    // Elements queued by deleteLater are freed at the start of the next frame.
+    m_core->addFrameStartHandler(std::make_unique<F2::ElementsDeleter>());
     m_mainWorkEvent = SDL_RegisterEvents(1);
     m_core->setMainThread(std::this_thread::get_id(), [this](std::function<void()> work) {
         postToMainThread(std::move(work));

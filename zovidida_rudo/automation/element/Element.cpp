@@ -1,11 +1,9 @@
-#include "automation/Element.h"
+#include "automation/element/Element.h"
 
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
-
-#include "automation/Automator.h"
 
 namespace automation {
 namespace {
@@ -14,7 +12,9 @@ struct Registry {
     std::mutex mutex;
     std::unordered_map<std::uint64_t, IElement*> elements;
     std::unordered_set<const IAutomationView*> views;
-    std::uint64_t nextSerial = 1;
+    std::uint64_t nextSerial = registry::FirstSerial;
+    std::atomic<void (*)(IElement*)> created{nullptr};
+    std::atomic<void (*)(IElement*)> removed{nullptr};
 };
 
 Registry& registryInstance()
@@ -34,17 +34,17 @@ IElement::IElement()
         m_serial = reg.nextSerial++;
         reg.elements.emplace(m_serial, this);
     }
-    Automator::instance().onElementCreate(this);
+    if (auto* hook = reg.created.load(std::memory_order_acquire))
+        hook(this);
 }
 
 IElement::~IElement()
 {
     auto& reg = registryInstance();
-    {
-        std::lock_guard<std::mutex> lock(reg.mutex);
-        reg.elements.erase(m_serial);
-    }
-    Automator::instance().onElementRemove(this);
+    if (auto* hook = reg.removed.load(std::memory_order_acquire))
+        hook(this);
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    reg.elements.erase(m_serial);
 }
 
 IAutomationView::IAutomationView()
@@ -76,6 +76,20 @@ bool isLiveView(const IAutomationView* view)
     auto& reg = registryInstance();
     std::lock_guard<std::mutex> lock(reg.mutex);
     return reg.views.count(view) != 0;
+}
+
+std::size_t liveCount()
+{
+    auto& reg = registryInstance();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return reg.elements.size();
+}
+
+void setLifecycleHook(LifecycleHook hook)
+{
+    auto& reg = registryInstance();
+    reg.created.store(hook.created, std::memory_order_release);
+    reg.removed.store(hook.removed, std::memory_order_release);
 }
 
 } // namespace registry
