@@ -62,6 +62,7 @@ TEST(CurlCallbackLockTest, CallbacksAddedUnderTheOwnersLockWhileResponsesFinishN
     CurlRequestManager manager(&jar, &cache, {}, 4);
 
     constexpr int kResponses = 150;
+    constexpr int kMaxBeforeEnd = 2000;
     std::recursive_mutex ownerMutex; // recursive: a callback added after the end runs at once, on this thread
     std::atomic<int> finished{0};
     std::atomic<int> progress{0};
@@ -71,9 +72,17 @@ TEST(CurlCallbackLockTest, CallbacksAddedUnderTheOwnersLockWhileResponsesFinishN
         Watchdog watchdog(std::chrono::seconds(90));
         for (int i = 0; i < kResponses; ++i) {
             auto response = manager.getRequest(Request{URL(server.url("/item" + std::to_string(i)))});
-            // Keeps subscribing for as long as the worker may be busy with the exchange, and a
-            // little after it is done.
-            for (int extra = 0; extra < 5; extra += response->isFinished() ? 1 : 0) {
+            // Keeps subscribing while the worker may be busy with the exchange or its callbacks,
+            // and a little after it is done. Paced and capped: everything added before the end
+            // is more work for the worker this loop waits on, so an unpaced loop that retakes
+            // the lock at once feeds the worker faster than it can call back and never ends.
+            int beforeEnd = 0;
+            for (int extra = 0; extra < 5;) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                const bool ended = response->isFinished();
+                if (!ended && beforeEnd >= kMaxBeforeEnd)
+                    continue;
+                ++(ended ? extra : beforeEnd);
                 std::lock_guard<std::recursive_mutex> lock(ownerMutex);
                 response->addFinishedCallback([&](IResponse*) {
                     std::lock_guard<std::recursive_mutex> inner(ownerMutex);
