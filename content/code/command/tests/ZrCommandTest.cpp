@@ -2,41 +2,16 @@
 
 #include <algorithm>
 
-#include <spdlog/sinks/base_sink.h>
-
 #include "command/ZrCommand.h"
 #include "model/ModelMessages.h"
-#include "mv/utils/log/Logger.h"
+#include "mv/utils/log/testing/LogCapture.h"
 
 using namespace F2;
 
 namespace {
 
-class CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
-public:
-    std::vector<std::string> lines;
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override
-    {
-        lines.emplace_back(msg.payload.data(), msg.payload.size());
-    }
-    void flush_() override {}
-};
-
 class ZrCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        sink = std::make_shared<CaptureSink>();
-        GetLogger()->sinks().push_back(sink);
-    }
-    void TearDown() override
-    {
-        auto& sinks = GetLogger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-    }
-
     // Each function records its index into `called`.
     std::vector<ZrCommand::SendingFunction> functions(size_t count)
     {
@@ -46,7 +21,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<CaptureSink> sink;
+    F2::testing::LogCapture log;
     std::vector<int> called;
 };
 
@@ -69,7 +44,7 @@ TEST_F(ZrCommandTest, AttachOrder)
     builder.sendToSocket(record);
     builder.sendToRest(record);
     EXPECT_EQ(called, (std::vector<int>{0, 1, 2, 3, 4})); // the sixth was ignored
-    EXPECT_TRUE(sink->lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ZrCommandTest, ShortListSetsWhatItHasAndLogsOnce)
@@ -78,7 +53,7 @@ TEST_F(ZrCommandTest, ShortListSetsWhatItHasAndLogsOnce)
     builder.attachSendingFunctions(functions(4));
     EXPECT_TRUE(builder.forwardToSocket && builder.sendToCache && builder.sendToHttps && builder.sendToSocket);
     EXPECT_FALSE(builder.sendToRest);
-    EXPECT_EQ(sink->lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(ZrCommandTest, UnattachedFunctionDropsAndLogsOnce)
@@ -86,7 +61,7 @@ TEST_F(ZrCommandTest, UnattachedFunctionDropsAndLogsOnce)
     Builder builder;
     builder.send(Builder::Channel::SendToHttps, toMsg("a", "", "", 0));
     builder.send(Builder::Channel::SendToHttps, toMsg("b", "", "", 0));
-    EXPECT_EQ(sink->lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     builder.attachSendingFunctions(functions(5));
     builder.send(Builder::Channel::SendToHttps, toMsg("c", "", "", 0));
     builder.send(Builder::Channel::SendToSocket, toMsg("c", "", "", 0));

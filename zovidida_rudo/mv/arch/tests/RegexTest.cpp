@@ -3,39 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-#include <spdlog/sinks/base_sink.h>
 
-#include "mv/utils/log/Logger.h"
+#include "mv/utils/log/testing/LogCapture.h"
 
 namespace F2 {
 namespace {
 
-// Collects the lines logged while a test runs.
-class CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
-public:
-    std::vector<std::string> lines;
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override
-    {
-        lines.emplace_back(msg.payload.data(), msg.payload.size());
-    }
-    void flush_() override {}
-};
-
 class RegexTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        sink = std::make_shared<CaptureSink>();
-        GetLogger()->sinks().push_back(sink);
-    }
-    void TearDown() override
-    {
-        auto& sinks = GetLogger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-    }
-    std::shared_ptr<CaptureSink> sink;
+    F2::testing::LogCapture log;
 };
 
 TEST_F(RegexTest, EmptyPatternIsInvalidAndSilent)
@@ -48,18 +24,18 @@ TEST_F(RegexTest, EmptyPatternIsInvalidAndSilent)
     EXPECT_FALSE(re.rsearch("abc", result));
     EXPECT_EQ(re.count("abc"), 0u);
     EXPECT_FALSE(result.ready());
-    EXPECT_TRUE(sink->lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(RegexTest, CompileErrorLogsOneLine)
 {
     regex re("a(b");
     EXPECT_FALSE(re.isValid());
-    ASSERT_EQ(sink->lines.size(), 1u);
-    EXPECT_EQ(sink->lines[0].rfind("Error compiling 'a(b' at symbol 3: [", 0), 0u) << sink->lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("Error compiling 'a(b' at symbol 3: [", 0), 0u) << log.lines()[0];
     regex::match_result result;
     EXPECT_FALSE(re.search("a(b", result));
-    EXPECT_EQ(sink->lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(RegexTest, MatchIsAnchoredAtBothEndsSearchIsNot)
@@ -140,7 +116,7 @@ TEST_F(RegexTest, EmptyMatchesStepForwardAndEnd)
         ASSERT_TRUE(re.rsearch(c.text, result)) << c.pattern;
         EXPECT_EQ(result.position(0), c.lastPosition) << c.pattern << " on " << c.text;
     }
-    EXPECT_TRUE(sink->lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(RegexTest, CatastrophicPatternHitsTheLimitAndLogs)
@@ -150,8 +126,8 @@ TEST_F(RegexTest, CatastrophicPatternHitsTheLimitAndLogs)
     std::string text(40, 'a');
     text += 'b';
     EXPECT_FALSE(re.search(text, result));
-    ASSERT_EQ(sink->lines.size(), 1u);
-    EXPECT_EQ(sink->lines[0].rfind("Match failed: [", 0), 0u) << sink->lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("Match failed: [", 0), 0u) << log.lines()[0];
 }
 
 // Each pattern completes under the library's own limits (the last two even match) and is
@@ -175,13 +151,13 @@ TEST_F(RegexTest, EachOwnLimitStopsAPatternTheLibraryDefaultsLetThrough)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        sink->lines.clear();
+        log.clear();
         regex re(c.pattern);
         ASSERT_TRUE(re.isValid());
         regex::match_result result;
         EXPECT_FALSE(re.search(c.text, result));
-        ASSERT_EQ(sink->lines.size(), 1u);
-        EXPECT_NE(sink->lines[0].find(c.error), std::string::npos) << sink->lines[0];
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.error), std::string::npos) << log.lines()[0];
     }
 }
 
@@ -192,7 +168,7 @@ TEST_F(RegexTest, Utf8ModeAndByteMode)
     ASSERT_TRUE(utf.match("\xC3\xA9", result));
     EXPECT_EQ(result.length(0), 2u);
     EXPECT_FALSE(utf.search("\xFF", result)); // invalid UTF-8 is a logged match error
-    EXPECT_EQ(sink->lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 
     regex bytes(".", regex::Encoding::Bytes);
     ASSERT_TRUE(bytes.search("\xFF", result));

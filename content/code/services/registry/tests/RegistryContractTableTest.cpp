@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/base_sink.h>
+#include "mv/utils/log/testing/LogCapture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,42 +25,6 @@ namespace {
 class IAlpha : public IService {};
 class IBeta : public IService {};
 class IGamma : public IService {};
-
-struct Line {
-    spdlog::level::level_enum level;
-    std::string text;
-};
-
-class CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
-public:
-    std::vector<Line> lines;
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override
-    {
-        lines.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size())});
-    }
-    void flush_() override {}
-};
-
-class LogCapture {
-public:
-    LogCapture() : m_level(F2::GetLogger()->level())
-    {
-        F2::GetLogger()->sinks().push_back(sink);
-        F2::GetLogger()->set_level(spdlog::level::trace);
-    }
-    ~LogCapture()
-    {
-        auto& sinks = F2::GetLogger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-        F2::GetLogger()->set_level(m_level);
-    }
-    std::shared_ptr<CaptureSink> sink = std::make_shared<CaptureSink>();
-
-private:
-    spdlog::level::level_enum m_level;
-};
 
 // The seven steps written out once more, independently of the class.
 std::uint64_t mix(std::uint64_t key)
@@ -140,7 +104,7 @@ TEST(ServiceManagerTableTest, ServiceOfOnlyTheBaseContractIsKeptAndStoppedButNev
 
 TEST(ServiceManagerTableTest, TakenContractIsLoggedAndWonByTheNewcomerFirstKeepsItsOthers)
 {
-    LogCapture capture;
+    F2::testing::LogCapture capture;
     ServiceJournal journal;
     ServiceManager manager;
     auto first = std::make_unique<RecordingService>(&journal, "first", std::vector{alpha(), beta()});
@@ -151,7 +115,7 @@ TEST(ServiceManagerTableTest, TakenContractIsLoggedAndWonByTheNewcomerFirstKeeps
     ASSERT_TRUE(manager.startServiceImpl(std::move(second)));
 
     int traced = 0;
-    for (const auto& line : capture.sink->lines) {
+    for (const auto& line : capture.entries()) {
         if (line.text == "A service with the same contract is already registered. (While trying to start second).") {
             EXPECT_EQ(line.level, spdlog::level::trace);
             ++traced;

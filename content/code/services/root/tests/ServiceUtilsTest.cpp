@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/base_sink.h>
+#include "mv/utils/log/testing/LogCapture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,42 +24,6 @@ using F2::services::testing::FakeWSAPIService;
 using F2::services::wsapi::Message;
 
 namespace {
-
-struct Line {
-    spdlog::level::level_enum level;
-    std::string text;
-};
-
-class CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
-public:
-    std::vector<Line> snapshot()
-    {
-        std::lock_guard lock(this->mutex_);
-        return lines;
-    }
-    int count(const std::string& text, spdlog::level::level_enum level)
-    {
-        auto all = snapshot();
-        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const Line& line) {
-            return line.text == text && line.level == level;
-        }));
-    }
-    bool contains(const std::string& part)
-    {
-        auto all = snapshot();
-        return std::any_of(all.begin(), all.end(), [&](const Line& line) { return line.text.find(part) != std::string::npos; });
-    }
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override
-    {
-        lines.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size())});
-    }
-    void flush_() override {}
-
-private:
-    std::vector<Line> lines;
-};
 
 class IProbe : public IService {
 public:
@@ -101,9 +65,6 @@ class ServiceUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        level = GetLogger()->level();
-        GetLogger()->sinks().push_back(sink);
-        GetLogger()->set_level(spdlog::level::trace);
         queue = startMessageQueueService(*core.getServiceManager());
         auto fake = std::make_unique<FakeWSAPIService>();
         ws = fake.get();
@@ -112,14 +73,10 @@ protected:
     void TearDown() override
     {
         ws->joinThreads();
-        auto& sinks = GetLogger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-        GetLogger()->set_level(level);
     }
     void frame() { AppCoreCommon::runOneShotSet(core.frameStartSignal, core.frameStartConnections); }
 
-    std::shared_ptr<CaptureSink> sink = std::make_shared<CaptureSink>();
-    spdlog::level::level_enum level{};
+    F2::testing::LogCapture log;
     F2::testing::FakeAppCore core;
     std::shared_ptr<MVMessageQueueImpl> queue;
     FakeWSAPIService* ws = nullptr;
@@ -170,7 +127,7 @@ TEST_F(ServiceUtilsTest, MissingNeighboursAreRefusedAndLogged)
     ProbeService service;
     bool called = false;
     service.connectWSEvent("quote", [&](const Message&) { called = true; });
-    EXPECT_TRUE(sink->contains("connectWSEvent: no WebSocket API channel 'default' for 'quote'"));
+    EXPECT_TRUE(log.contains("connectWSEvent: no WebSocket API channel 'default' for 'quote'"));
     ws->setChannel(IWSAPIService::DefaultChannel(), true);
     ws->pushEvent(ok("quote"));
     frame();
@@ -178,7 +135,7 @@ TEST_F(ServiceUtilsTest, MissingNeighboursAreRefusedAndLogged)
 
     core.getServiceManager()->stopService(core.getServiceManager()->get<IMessageQueueService>());
     ProbeService withoutBus;
-    EXPECT_TRUE(sink->contains("ServiceUtils: no message queue service, bus registration skipped"));
+    EXPECT_TRUE(log.contains("ServiceUtils: no message queue service, bus registration skipped"));
 }
 
 TEST_F(ServiceUtilsTest, SubscriptionsAreKeptOncePerNameAndFilters)
@@ -187,7 +144,7 @@ TEST_F(ServiceUtilsTest, SubscriptionsAreKeptOncePerNameAndFilters)
     service.subscribeWSSimple(wsapi::SubscriptionRequest("candle-generated", "quotes"));
     service.subscribeWSSimple(wsapi::SubscriptionRequest("candle-generated", "quotes"));
     EXPECT_EQ(ws->subscriptions().size(), 1u);
-    EXPECT_EQ(sink->count("subscribeWSSimple(request) quotes.candle-generated already subscribed", spdlog::level::info), 1);
+    EXPECT_EQ(log.count("subscribeWSSimple(request) quotes.candle-generated already subscribed", spdlog::level::info), 1);
 
     const json::JsonValue a = json::JsonValue::Object({{"active_id", 1}});
     const json::JsonValue b = json::JsonValue::Object({{"active_id", 2}});
@@ -202,11 +159,11 @@ TEST_F(ServiceUtilsTest, SubscriptionsAreKeptOncePerNameAndFilters)
     EXPECT_TRUE(service.isSubscribed("candle-generated", "quotes"));
 
     service.subscribeWSSimple("price");
-    EXPECT_EQ(sink->count("subscribeWSSimple(name) price already subscribed", spdlog::level::info), 1);
+    EXPECT_EQ(log.count("subscribeWSSimple(name) price already subscribed", spdlog::level::info), 1);
 
     const json::JsonValue none = json::JsonValue::Object({{"active_id", 9}});
     service.unsubscribeWS("price", "", none);
-    EXPECT_EQ(sink->count(R"(Subscription for price with such routing params {"active_id":9} not found)",
+    EXPECT_EQ(log.count(R"(Subscription for price with such routing params {"active_id":9} not found)",
                           spdlog::level::info),
               1);
     EXPECT_EQ(service.subscriptionCount(), 4u);
@@ -253,8 +210,8 @@ TEST_F(ServiceUtilsTest, RepliesReachTheirHandlersAtTheNextFrameStart)
     frame();
     EXPECT_EQ(*journal, (std::vector<std::string>{"hook bad", "success good", "failure bad 4000"}));
     // The error line is redacted.
-    EXPECT_TRUE(sink->contains("WS:bad -> "));
-    EXPECT_FALSE(sink->contains("secret-ssid"));
+    EXPECT_TRUE(log.contains("WS:bad -> "));
+    EXPECT_FALSE(log.contains("secret-ssid"));
     auto sent = ws->sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(sent[0].logRequest);
@@ -292,12 +249,12 @@ TEST_F(ServiceUtilsTest, ProcessedLineIsWrittenOnceAfterHandleAndDeliveryAreGone
     auto response = std::static_pointer_cast<F2::services::testing::FakeWSAPIResponse>(ws->sent().at(0).response);
     response->finish(ok("later"));
     handle.reset();
-    EXPECT_EQ(sink->count(line, spdlog::level::trace), 0);  // the delivery still holds it
+    EXPECT_EQ(log.count(line, spdlog::level::trace), 0);  // the delivery still holds it
     frame();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(sink->count(line, spdlog::level::trace), 1);
+    EXPECT_EQ(log.count(line, spdlog::level::trace), 1);
     frame();
-    EXPECT_EQ(sink->count(line, spdlog::level::trace), 1);
+    EXPECT_EQ(log.count(line, spdlog::level::trace), 1);
 }
 
 TEST_F(ServiceUtilsTest, DestroyedServiceRunsNothingAtAnyStage)
