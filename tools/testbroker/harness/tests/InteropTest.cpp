@@ -164,8 +164,9 @@ TEST_P(InteropTest, SocketSignsInAndMovesLargeFramesBothWays)
 {
     const std::string ssid = login();
     ASSERT_FALSE(ssid.empty());
-    WebSocket socket;
+    // The recorder outlives the socket, whose teardown still reports its last state to it.
     F2::testing::WebSocketRecorder recorder;
+    WebSocket socket;
     recorder.attach(socket);
     socket.setCompression(true);
     ASSERT_TRUE(socket.connect(broker->wsUrl()));
@@ -213,8 +214,9 @@ TEST_P(InteropTest, SocketSignsInAndMovesLargeFramesBothWays)
 
 TEST_P(InteropTest, BrokersCloseCodeComesBack)
 {
-    WebSocket socket;
+    // The recorder outlives the socket, whose teardown still reports its last state to it.
     F2::testing::WebSocketRecorder recorder;
+    WebSocket socket;
     recorder.attach(socket);
     ASSERT_TRUE(socket.connect(broker->wsUrl()));
     ASSERT_TRUE(recorder.waitForState(WebSocket::OPEN)) << socket.getErrorText();
@@ -250,8 +252,9 @@ TEST_P(RefusedCertificateTest, BothStacksRefuse)
         ASSERT_TRUE(waitFinished(response));
         EXPECT_EQ(response->getError(), IResponse::SSLHandshakeFailed) << response->getErrorString();
     }
-    WebSocket socket;
+    // The recorder outlives the socket, whose teardown still reports its last state to it.
     F2::testing::WebSocketRecorder recorder;
+    WebSocket socket;
     recorder.attach(socket);
     ASSERT_TRUE(socket.connect(broker->wsUrl()));
     ASSERT_TRUE(recorder.waitForState(WebSocket::CLOSED));

@@ -185,6 +185,8 @@ protected:
     {
         core.setApplication(nullptr);
         F2::Timer::setClock(nullptr);
+        // Single shots the link armed and no frame ran: freed here, not leaked.
+        F2::Timer::discardPending();
         UpdateNotifier::setExecutablePath("");
         ::unsetenv("XDG_RUNTIME_DIR");
     }
