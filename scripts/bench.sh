@@ -9,7 +9,7 @@
 #   BENCH_ARGS         more flags for every program; they come last, so they win
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_BASEDIR="$PWD"
+source scripts/ccache-env.sh
 jobs="${BENCH_JOBS:-$(nproc)}"
 repetitions="${BENCH_REPETITIONS:-3}"
 bash scripts/install-deps.sh

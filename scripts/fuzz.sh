@@ -5,7 +5,7 @@
 # FUZZ_JOBS sets how many run at once (default: half the cores; each may use up to 2 GB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_BASEDIR="$PWD"
+source scripts/ccache-env.sh
 seconds="${1:-10}"
 filter="${2:-.}"
 jobs="${FUZZ_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}"

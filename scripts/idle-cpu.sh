@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 client="${1:-}"
 seconds="${2:-60}"
 if [ -z "$client" ]; then
-  export CCACHE_BASEDIR="$PWD"
+  source scripts/ccache-env.sh
   cmake --preset client >/dev/null
   cmake --build --preset client -j "${JOBS:-$(nproc)}" >/dev/null
   client=build/client/Kestrel.app/Contents/MacOS/Kestrel

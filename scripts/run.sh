@@ -3,7 +3,7 @@
 # Arguments go to the client, e.g. "-quit-after-frames 120" or "-rect 10,20,800,600".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_BASEDIR="$PWD"
+source scripts/ccache-env.sh
 bash scripts/install-deps.sh
 # The client users run is built without the automation hook (the test builds keep it).
 cmake --preset client >/dev/null

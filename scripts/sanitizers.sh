@@ -7,7 +7,7 @@
 # Usage: scripts/sanitizers.sh [asan|tsan|all, default all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_BASEDIR="$PWD"
+source scripts/ccache-env.sh
 which="${1:-all}"
 bash scripts/install-deps.sh
 
