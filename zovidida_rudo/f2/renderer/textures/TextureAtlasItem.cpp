@@ -22,6 +22,10 @@ std::uint32_t percentOffset(float percent, std::uint32_t side)
     if (side == 0)
         return 0;
     const float rounded = std::round(percent * static_cast<float>(side) * 0.01f);
+    // Description text is outside input: a percentage too large for an offset (or not a number)
+    // must not reach the integer conversion.
+    if (!std::isfinite(rounded) || std::fabs(rounded) > 1e15f)
+        return 0;
     const auto value = static_cast<std::uint32_t>(static_cast<std::int64_t>(rounded));
     return value % side;
 }

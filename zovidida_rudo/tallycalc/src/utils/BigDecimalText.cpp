@@ -179,6 +179,9 @@ void BigDecimal::readText(std::string_view text)
     // Places of the digits read: integer digits after the leading zeros, fraction digits.
     // Beyond what any exponent can bring back into bounds the reading stops at once.
     std::int64_t integerDigits = 0;
+    // Every digit from the first non-zero one on: with the final exponent it gives the highest
+    // place, whichever side of the point the digits stood.
+    std::int64_t significantDigits = 0;
     bool nonZero = false;
     constexpr std::int64_t kGiveUp = std::int64_t(kMaxTextPlaces) + kMaxTextExponent;
     for (; p != end; ++p) {
@@ -190,6 +193,8 @@ void BigDecimal::readText(std::string_view text)
             nonZero = nonZero || digit != 0;
             if (!fraction && nonZero)
                 ++integerDigits;
+            if (nonZero)
+                ++significantDigits;
             if (integerDigits > kGiveUp || -exponent > kGiveUp) {
                 setSpecial(0);
                 return;
@@ -243,7 +248,7 @@ void BigDecimal::readText(std::string_view text)
         exponent += negativeExponent ? -written : written;
     }
     // The lowest and highest places must lie within the bound (zero has no places).
-    if (nonZero && (exponent < -kMaxTextPlaces || exponent + integerDigits - 1 > kMaxTextPlaces)) {
+    if (nonZero && (exponent < -kMaxTextPlaces || exponent + significantDigits - 1 > kMaxTextPlaces)) {
         setSpecial(0);
         return;
     }

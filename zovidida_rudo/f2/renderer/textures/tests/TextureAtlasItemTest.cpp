@@ -74,6 +74,7 @@ TEST(TextureAtlasItem, TileOffsets)
         {40, 20, "a tileOffset:150%", 20, true, true}, // 60 modulo 40
         {0, 0, "a tileOffset:25%", 0, true, true},     // no width to take a share of
         {0, 20, "a tileOffset:50%,Y,even", 10, false, true},
+        {40, 20, "a tileOffset:1e39%", 0, true, true}, // no offset to take from an infinite share
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

@@ -161,6 +161,8 @@ TEST(BigDecimalText, LongDigitRunsAreNotANumberAndCheap)
         "-0." + std::string(400, '0') + "1e-1000",
         "1" + std::string(500, '0') + "e1000",
         "0." + std::string(std::size_t(BigDecimal::kMaxTextPlaces), '0') + "1",
+        // Integer digits past the bound followed by a fraction: the highest place decides.
+        std::string(std::size_t(BigDecimal::kMaxTextPlaces) + 100, '9') + "." + std::string(300, '7'),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));
