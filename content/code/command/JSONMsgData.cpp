@@ -106,8 +106,14 @@ std::shared_ptr<JSONMsgData> JSONMsgData::fromString(const std::string& text)
     uint32_t status = 2000;
     if (const rapidjson::Value* code = firstMember(document, "status"); code && code->IsInt())
         status = static_cast<uint32_t>(code->GetInt()); // the code field is unsigned; -1 wraps as the key map does
+    // A number the reader took in but the writer cannot spell again (out of a double's range)
+    // would hand on text that is not JSON: such a reply is refused whole.
+    std::string data = MVJSONHelpers::toString(*msg);
+    rapidjson::Document check;
+    if (check.Parse<kParseFlags>(data.data(), data.size()).HasParseError())
+        return {};
     return std::make_shared<JSONMsgData>(toLocalMsg(std::string(name->GetString(), name->GetStringLength()),
-                                                    MVJSONHelpers::toString(*msg), requestId, status));
+                                                    std::move(data), requestId, status));
 }
 
 } // namespace F2

@@ -88,6 +88,8 @@ TEST(JSONMsgDataTest, FromString)
         {R"({"name":"a","msg":0,"status":4294967296})", true, "a", "", "0", 2000},
         {R"({"name":"a","msg":0,"status":1.5})", true, "a", "", "0", 2000},
         {R"({"name":"first","name":"second","msg":0})", true, "first", "", "0", 2000},
+        // A number past a double's range that the reader still takes in cannot be written again.
+        {R"({"name":"a","msg":)" + std::string(300, '8') + "e9}", false, "", "", "", 0},
     };
     for (const Row& row : rows) {
         const auto result = JSONMsgData::fromString(row.text);
