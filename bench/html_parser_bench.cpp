@@ -8,13 +8,14 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 #include <gumbo.h>
 
 #include "f2/core/html/Parser.h"
 
 namespace {
 
-std::atomic<long> g_allocations{0};
 std::atomic<long> g_gumboAllocations{0};
 
 void* countingAllocator(void*, size_t size)
@@ -46,10 +47,10 @@ void BM_ParserTagTree(benchmark::State& state)
     const std::string html = document(static_cast<size_t>(state.range(0)));
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = static_cast<long>(kestrel::bench::allocationCount());
         F2::html::Parser parser(html, true);
         benchmark::DoNotOptimize(parser.getTags().get());
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += static_cast<long>(kestrel::bench::allocationCount()) - before;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
     state.counters["allocs"] = benchmark::Counter(double(allocations) / double(state.iterations()));
@@ -81,19 +82,3 @@ BENCHMARK(BM_ParserTagTree)->Arg(5 * 1024)->Arg(50 * 1024);
 
 } // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-#pragma GCC diagnostic pop
