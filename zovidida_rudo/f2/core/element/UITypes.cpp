@@ -56,7 +56,7 @@ UIMargin::UIMargin(std::string_view text)
         bottom = MVStringUtils::toFloat(parts[3]);
         break;
     default:
-        GetLogger()->warn("Ignored invalid margin specification: '{}'", text);
+        GetLogger()->warn("Ignored invalid margin text: '{}'", text);
         break;
     }
 }
