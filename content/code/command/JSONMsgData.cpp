@@ -77,8 +77,15 @@ std::string JSONMsgData::toString() const
     document.AddMember("local_time", rapidjson::Value(static_cast<int64_t>(monotonicMilliseconds())), allocator);
 
     rapidjson::Document body(&allocator);
-    const bool parsed = withinDepth(record.content) &&
-                        !body.Parse<kParseFlags>(record.content.data(), record.content.size()).HasParseError();
+    bool parsed = withinDepth(record.content) &&
+                  !body.Parse<kParseFlags>(record.content.data(), record.content.size()).HasParseError();
+    if (parsed) {
+        // A number the reader took in but the writer cannot spell again (out of a double's
+        // range) would make the whole text unreadable: such data goes as text.
+        const std::string again = MVJSONHelpers::toString(body);
+        rapidjson::Document check;
+        parsed = !check.Parse<kParseFlags>(again.data(), again.size()).HasParseError();
+    }
     if (parsed) {
         rapidjson::Value msg(body, allocator);
         document.AddMember("msg", msg, allocator);

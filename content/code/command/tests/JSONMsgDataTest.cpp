@@ -33,6 +33,8 @@ TEST(JSONMsgDataTest, TextForm)
         {"[1, true, null]", "[1,true,null]"},
         {R"("quoted")", R"("quoted")"},
         {"1e999", R"("1e999")"},
+        // Read as a number but past what the writer can spell: sent as the text it was.
+        {std::string(300, '8') + "e9", "\"" + std::string(300, '8') + "e9\""},
     };
     for (const Row& row : rows) {
         const auto record = toMsg("authenticate", row.data, "", 0);
