@@ -30,6 +30,8 @@ PACKAGES=(
   libsdl2-dev xvfb xauth
   # reference implementations for tests and benchmarks only
   libgmp-dev libboost-dev
+  # path stroking and tessellation references, benchmarks only
+  libpolyclipping-dev libglu1-mesa-dev
   # installer origin: the quarantine events database
   libsqlite3-dev
   # crash reports: stacks walked inside the signal handler
