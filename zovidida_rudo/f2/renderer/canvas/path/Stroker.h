@@ -102,6 +102,10 @@ private:
     ArenaDeque<StrokePoint> m_points;
     mutable float m_runningDistance = 1.0f;
     bool m_closed = false;
+    bool m_dashed = false;
+    float m_dashStart = 0;
+    // Set when the input was refused or the analysis outgrew what one strip can index.
+    bool m_refused = false;
 };
 
 } // namespace F2::renderer::canvas::path
