@@ -1,0 +1,1 @@
+#include "f2/renderer/canvas/path/testing/FakePathHost.h"
