@@ -82,7 +82,8 @@ void PathCommand::chain(PathCommand* command)
         return;
     PathCommand* tail = last ? last : this;
     tail->next = command;
-    last = command;
+    last = command->last ? command->last : command;
+    command->last = nullptr;
     if (command->bounds.left == UnsetBounds.left && command->bounds.top == UnsetBounds.top)
         return;
     if (bounds.left == UnsetBounds.left && bounds.top == UnsetBounds.top) {

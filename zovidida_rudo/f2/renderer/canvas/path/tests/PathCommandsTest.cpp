@@ -79,7 +79,7 @@ TEST_F(PathCommandsTest, crossingFourPointsGetAFifthVertexAtTheCrossing)
     EXPECT_EQ(x.color, Color(10, 20, 30, 255));
 }
 
-TEST_F(PathCommandsTest, selfCrossingStarIsChainedBehindOneHeadWithTheClip)
+TEST_F(PathCommandsTest, outlineAcrossTheClipCarriesTheClipOnItsHead)
 {
     // A convex outline poking out of the clip: partitioned, triangulated, clipped at the head.
     host.clip = {0, 0, 100, 100};
