@@ -15,12 +15,17 @@ public:
     static constexpr float DistanceTolerance = 0.25f;
     static constexpr float AngleToleranceThreshold = 0.01f;
     static constexpr unsigned DepthLimit = 64;
+    // Subdivision steps one curve may take. Finite but enormous coordinates would otherwise
+    // subdivide to depth 64 on almost every branch; a curve that runs out ends with a straight
+    // line to its end point.
+    static constexpr unsigned long StepBudget = 1ul << 18;
 
     template <typename Sink>
     static void quadratic(Sink* sink, const vec2f& p1, const vec2f& p2, const vec2f& p3, float angleTolerance)
     {
+        unsigned long budget = StepBudget;
         if (isFinite(p1) && isFinite(p2) && isFinite(p3))
-            quadraticRecursive(sink, p1, p2, p3, angleTolerance, 0);
+            quadraticRecursive(sink, p1, p2, p3, angleTolerance, 0, budget);
         sink->lineTo(p3);
     }
 
@@ -29,8 +34,9 @@ public:
                       float angleTolerance, float cuspLimit)
     {
         const float c = std::fabs(cuspLimit) < Epsilon ? 0.0f : static_cast<float>(M_PI - cuspLimit);
+        unsigned long budget = StepBudget;
         if (isFinite(p1) && isFinite(p2) && isFinite(p3) && isFinite(p4))
-            cubicRecursive(sink, p1, p2, p3, p4, angleTolerance, c, 0);
+            cubicRecursive(sink, p1, p2, p3, p4, angleTolerance, c, 0, budget);
         sink->lineTo(p4);
     }
 
@@ -38,8 +44,17 @@ public:
     static void quadraticRecursive(Sink* sink, const vec2f& p1, const vec2f& p2, const vec2f& p3,
                                    float angleTolerance, unsigned depth)
     {
-        if (depth > DepthLimit)
+        unsigned long budget = StepBudget;
+        quadraticRecursive(sink, p1, p2, p3, angleTolerance, depth, budget);
+    }
+
+    template <typename Sink>
+    static void quadraticRecursive(Sink* sink, const vec2f& p1, const vec2f& p2, const vec2f& p3,
+                                   float angleTolerance, unsigned depth, unsigned long& budget)
+    {
+        if (depth > DepthLimit || budget == 0)
             return;
+        --budget;
         const vec2f p12 = mid(p1, p2);
         const vec2f p23 = mid(p2, p3);
         const vec2f p123 = mid(p12, p23);
@@ -76,16 +91,25 @@ public:
                 return;
             }
         }
-        quadraticRecursive(sink, p1, p12, p123, angleTolerance, depth + 1);
-        quadraticRecursive(sink, p123, p23, p3, angleTolerance, depth + 1);
+        quadraticRecursive(sink, p1, p12, p123, angleTolerance, depth + 1, budget);
+        quadraticRecursive(sink, p123, p23, p3, angleTolerance, depth + 1, budget);
     }
 
     template <typename Sink>
     static void cubicRecursive(Sink* sink, const vec2f& p1, const vec2f& p2, const vec2f& p3, const vec2f& p4,
                                float angleTolerance, float c, unsigned depth)
     {
-        if (depth > DepthLimit)
+        unsigned long budget = StepBudget;
+        cubicRecursive(sink, p1, p2, p3, p4, angleTolerance, c, depth, budget);
+    }
+
+    template <typename Sink>
+    static void cubicRecursive(Sink* sink, const vec2f& p1, const vec2f& p2, const vec2f& p3, const vec2f& p4,
+                               float angleTolerance, float c, unsigned depth, unsigned long& budget)
+    {
+        if (depth > DepthLimit || budget == 0)
             return;
+        --budget;
         const vec2f p12 = mid(p1, p2);
         const vec2f p23 = mid(p2, p3);
         const vec2f p34 = mid(p3, p4);
@@ -192,8 +216,8 @@ public:
             break;
         }
         }
-        cubicRecursive(sink, p1, p12, p123, p1234, angleTolerance, c, depth + 1);
-        cubicRecursive(sink, p1234, p234, p34, p4, angleTolerance, c, depth + 1);
+        cubicRecursive(sink, p1, p12, p123, p1234, angleTolerance, c, depth + 1, budget);
+        cubicRecursive(sink, p1234, p234, p34, p4, angleTolerance, c, depth + 1, budget);
     }
 
 private:

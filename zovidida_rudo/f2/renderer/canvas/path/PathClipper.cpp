@@ -23,7 +23,8 @@ vec2f crossing(const details::Line& line, const vec2f& p, const vec2f& q)
 {
     const float dx = q.x - p.x;
     const float dy = q.y - p.y;
-    const float e = p.y * dx - dy * p.x;
+    // In double: the two products are exact there, which keeps cuts of huge coordinates close.
+    const double e = static_cast<double>(p.y) * dx - static_cast<double>(dy) * p.x;
     const double den = static_cast<double>(line.a) * dx + static_cast<double>(line.b) * dy;
     const double x = (static_cast<double>(line.c) * dx - static_cast<double>(line.b) * e) / den;
     const double y = (static_cast<double>(line.a) * e + static_cast<double>(line.c) * dy) / den;
@@ -31,6 +32,15 @@ vec2f crossing(const details::Line& line, const vec2f& p, const vec2f& q)
 }
 
 using Point = Stroker::OutputPoint;
+
+// Cuts lie on the rectangle up to rounding; pull the rounding back inside.
+void clampInto(vec2f* points, std::size_t count, const rect_t<float>& rect)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        points[i].x = std::fmin(std::fmax(points[i].x, rect.left), rect.right);
+        points[i].y = std::fmin(std::fmax(points[i].y, rect.top), rect.bottom);
+    }
+}
 
 Point strokeCut(const details::Line& line, const Point& a, const Point& b)
 {
@@ -132,6 +142,7 @@ ArenaVector<vec2f> PathClipper::Clip(Arena* arena, const vec2f* points, std::siz
             if (input.empty())
                 return input;
         }
+        clampInto(input.data(), input.size(), rect);
         return input;
     } catch (const std::bad_alloc&) {
         return ArenaVector<vec2f>{ArenaAllocator<vec2f>(arena)};
@@ -212,6 +223,8 @@ Stroker::Stroke PathClipper::ClipStroke(Arena* arena, const Stroker::Stroke& str
             points.swap(outPoints);
             triangles.swap(outIndices);
         }
+        for (Point& p : points)
+            clampInto(&p.position, 1, rect);
         result.vertices.swap(points);
         result.indices.swap(triangles);
     } catch (const std::bad_alloc&) {

@@ -94,6 +94,17 @@ TEST(Bezier, nonFinitePointsEndAtOnceWithTheEndPoint)
     }
 }
 
+TEST(Bezier, hugeFiniteCurvesEndWithinTheStepBudget)
+{
+    Sink q;
+    Bezier::quadratic(&q, {0, 0}, {1e30f, -1e30f}, {1e30f, 0}, 0);
+    EXPECT_LE(q.points.size(), Bezier::StepBudget + 1);
+    EXPECT_EQ(q.points.back(), (vec2f{1e30f, 0}));
+    Sink c;
+    Bezier::cubic(&c, {0, 0}, {1e30f, -1e30f}, {-1e30f, 1e30f}, {1e30f, 0}, 0, 0);
+    EXPECT_LE(c.points.size(), Bezier::StepBudget + 1);
+}
+
 class ClipperTest : public ::testing::Test {
 protected:
     Arena arena;
