@@ -101,4 +101,18 @@ if(KESTREL_TESTS)
 endif()
 if(KESTREL_BENCH)
   find_package(benchmark REQUIRED)
+  # References of the path benchmarks: polygon offsetting and GLU's tessellator (which pulls
+  # in the GL dispatch library, so only the benchmark links it).
+  find_path(POLYCLIPPING_INCLUDE_DIR polyclipping/clipper.hpp REQUIRED)
+  find_library(POLYCLIPPING_LIBRARY polyclipping REQUIRED)
+  add_library(Kestrel::polyclipping INTERFACE IMPORTED GLOBAL)
+  set_target_properties(Kestrel::polyclipping PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${POLYCLIPPING_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES ${POLYCLIPPING_LIBRARY})
+  find_path(GLU_INCLUDE_DIR GL/glu.h REQUIRED)
+  find_library(GLU_LIBRARY GLU REQUIRED)
+  add_library(Kestrel::glu INTERFACE IMPORTED GLOBAL)
+  set_target_properties(Kestrel::glu PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${GLU_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES ${GLU_LIBRARY})
 endif()
