@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -47,16 +48,20 @@ private:
     std::size_t m_pos = 0;
 };
 
-void check(bool condition)
+void checkAt(bool condition, int line)
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "path_fuzzer: check failed on line %d\n", line);
         std::abort();
+    }
 }
+#define check(condition) checkAt((condition), __LINE__)
 
 void checkFill(const PathCommand* command)
 {
     for (; command; command = command->next) {
-        const auto* fill = static_cast<const DrawPathInteriorCommand<V2C>*>(command);
+        const auto* fill = dynamic_cast<const DrawPathInteriorCommand<V2C>*>(command);
+        check(fill != nullptr);
         check(fill->vertices.size() <= Stroker::MaxVertices + 1);
         for (std::uint16_t i : fill->indices)
             check(i < fill->vertices.size());
@@ -66,7 +71,8 @@ void checkFill(const PathCommand* command)
 void checkStroke(const PathCommand* command)
 {
     for (; command; command = command->next) {
-        const auto* stroke = static_cast<const DrawPathStrokeCommand<V2T1C>*>(command);
+        const auto* stroke = dynamic_cast<const DrawPathStrokeCommand<V2T1C>*>(command);
+        check(stroke != nullptr);
         check(stroke->vertices.size() <= Stroker::MaxVertices);
         for (std::uint16_t i : stroke->indices)
             check(i < stroke->vertices.size());

@@ -142,7 +142,7 @@ void PathBuilder::arcTo(const vec2f& tangent, const vec2f& end)
     vec2f n = normalise(q - centre);
     vec2f t = vec2f{n.y, -n.x} * s;
     // About one unit of arc per step; the bound keeps a huge circle from taking forever.
-    for (std::size_t step = 0; lengthSquared(q - end) - 2 >= 1.1920929e-7f && step < MaxArcSegments * 8; ++step) {
+    for (std::size_t step = 0; lengthSquared(q - end) - 2 >= 1.1920929e-7f && step < MaxArcSegments; ++step) {
         if (!isFinite(q))
             break;
         if (m_subPath)

@@ -101,12 +101,13 @@ bool DrawPathInteriorCommand<V2C>::setUp(const PathHost& host, const rect_t<floa
 {
     targetSize = host.targetSize();
     pixelScale = host.pixelScale();
+    // Set before the discard test, so a discarded fill still tells what kind it is.
+    topology = TriangleList;
+    vertexFormat = static_cast<std::uint8_t>(VertexFormat::V2C);
     if (unreasonable(rect.width()) || unreasonable(rect.height())) {
         flags |= DiscardFlag;
         return false;
     }
-    topology = TriangleList;
-    vertexFormat = static_cast<std::uint8_t>(VertexFormat::V2C);
     bounds = getScreenSpaceAABB(intersection(rect, host.screenClip()));
     const Brush& brush = host.brush();
     vertices.reserve(count + 1);
@@ -122,8 +123,9 @@ DrawPathInteriorCommand<V2C>::DrawPathInteriorCommand(const PathHost& host, Aren
                                                       const ArenaVector<std::uint16_t>& triangles)
     : PathGeometryCommand<V2C>(arena)
 {
-    indices.assign(triangles.begin(), triangles.end());
-    setUp(host, rect, points, count);
+    // A discarded fill keeps no indices: they would point at vertices it does not have.
+    if (setUp(host, rect, points, count))
+        indices.assign(triangles.begin(), triangles.end());
 }
 
 DrawPathInteriorCommand<V2C>::DrawPathInteriorCommand(const PathHost& host, Arena* arena, const rect_t<float>& rect,
@@ -212,7 +214,9 @@ DrawPathStrokeCommand<V2T1C>::DrawPathStrokeCommand(const PathHost& host, Arena*
         const Color color = pen.colorSource ? pen.colorSource->getColor(pen, opacity, static_cast<float>(k) / n,
                                                                         p.position, p.distance, total)
                                             : plain;
-        const float feather = std::trunc((1.0f / p.width) * 32767.0f);
+        float feather = std::trunc((1.0f / p.width) * 32767.0f);
+        if (feather != feather)
+            feather = 0;
         vertices.push_back({clip.x, clip.y, color, static_cast<std::int16_t>(p.distance > 0 ? -32768 : 32767),
                             static_cast<std::int16_t>(std::clamp(feather, -32768.0f, 32767.0f))});
     }

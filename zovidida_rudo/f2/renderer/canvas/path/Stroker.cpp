@@ -13,7 +13,7 @@ constexpr double CcwLimit = 2.220446049250313e-16;
 constexpr float Epsilon23 = 1.1920929e-7f;
 // The dash walk gives up after this many pattern entries on one run: a pattern that small
 // against a path that long is far beyond what the strip could index anyway.
-constexpr std::size_t DashStepLimit = 1u << 20;
+constexpr std::size_t DashStepLimit = 1u << 18;
 
 vec2f rotate(const vec2f& v, float c, float s)
 {
@@ -425,6 +425,7 @@ void Stroker::handleStartEnd(Stroke* stroke, const StrokePoint& point) const
     const vec2f negative = point.position + point.direction * point.negativeExtent;
     const vec2f positive = point.position + point.direction * point.positiveExtent;
     switch (m_cap) {
+    default: // an unknown cap ends flat: without a cross-section the strip would run on across the gap
     case CapStyle::Flat:
     case CapStyle::Square: {
         vec2f shift{0, 0};
@@ -470,8 +471,6 @@ void Stroker::handleStartEnd(Stroke* stroke, const StrokePoint& point) const
         }
         break;
     }
-    default:
-        break;
     }
 }
 

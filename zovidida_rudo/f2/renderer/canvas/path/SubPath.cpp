@@ -148,6 +148,9 @@ void SubPath::stroke(const Pen& pen, std::size_t skipStart, std::size_t skipEnd)
             return;
         const rect_t<float> clip = canvas->screenClip();
         const float scale = canvas->pixelScale();
+        // A pen or scale that is not a number has no width to draw with.
+        if (!std::isfinite(pen.width * scale) || !std::isfinite(canvas->minimumStrokeWidth()))
+            return;
         Stroker::Stroke result(allocator);
         if (n <= 2 && pen.capStyle != CapStyle::Round && pen.dashPattern.size() < 2) {
             const float w = std::max(scale * pen.width, canvas->minimumStrokeWidth()) + 0.5f;

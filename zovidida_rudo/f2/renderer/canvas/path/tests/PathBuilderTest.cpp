@@ -92,6 +92,15 @@ TEST_F(PathBuilderTest, ellipseAnglesAreNormalisedAndSegmentCountsBounded)
     builder.ellipse({50, 50}, 10, 10, 0, 7.0f);
     builder.endPath();
     ASSERT_EQ(host.recorded.size(), 1u); // stroked only: no brush
+    {
+        // The end cross-section's middle is the last point: at 7.0 - 2*pi, not at 2*pi.
+        const auto* stroke = static_cast<DrawPathStrokeCommand<V2T1C>*>(host.recorded[0]);
+        ASSERT_GE(stroke->vertices.size(), 2u);
+        const V2T1C& v0 = stroke->vertices[stroke->vertices.size() - 2];
+        const V2T1C& v1 = stroke->vertices.back();
+        EXPECT_NEAR(((v0.x + v1.x) / 2 + 1) * 100, 50 + 10 * std::cos(a), 1e-3);
+        EXPECT_NEAR((1 - (v0.y + v1.y) / 2) * 50, 50 - 10 * std::sin(a), 1e-3);
+    }
 
     // Radii small against the pen width: three segments (two points added after the start).
     builder.beginPath();

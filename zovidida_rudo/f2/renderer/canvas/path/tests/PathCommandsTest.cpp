@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -203,7 +204,24 @@ TEST_F(PathCommandsTest, unreasonableBoundsAreDiscardedAndNonFinitePointsBuildNo
     DrawPathInteriorCommand<V2C> huge(host, &arena, rect_t<float>{0, 0, 3e9f, 10}, points.data(), 3);
     EXPECT_TRUE(huge.discarded());
     EXPECT_TRUE(huge.vertices.empty());
+    EXPECT_EQ(huge.vertexFormat, static_cast<std::uint8_t>(VertexFormat::V2C));
+    ArenaVector<std::uint16_t> triangle(ArenaAllocator<std::uint16_t>(&arena));
+    triangle.assign({0, 1, 2});
+    DrawPathInteriorCommand<V2C> hugeGeneral(host, &arena, rect_t<float>{0, 0, 10, 3e9f}, points.data(), 3, triangle);
+    EXPECT_TRUE(hugeGeneral.discarded());
+    EXPECT_TRUE(hugeGeneral.indices.empty());
 
+    host.currentBrush = Brush();
+    for (float width : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        host.currentPen = Pen();
+        host.currentPen.width = width;
+        subPath.reset();
+        add({{10, 10}, {50, 10}});
+        subPath.closePath(false, 0, 0);
+        EXPECT_EQ(subPath.strokeCommand, nullptr);
+    }
+
+    host.currentBrush = Brush(Color(1, 1, 1, 255));
     host.currentPen = Pen();
     subPath.reset();
     add({{10, 10}, {std::nanf(""), 20}, {50, 50}, {10, 50}, {5, 30}});

@@ -83,6 +83,15 @@ TEST_F(StrokerTest, twoPointRunWithEachCap)
     }
 }
 
+TEST_F(StrokerTest, unknownCapEndsFlatSoDashPiecesStayApart)
+{
+    Pen odd = pen(static_cast<CapStyle>(3));
+    odd.setDashPattern({4, 1});
+    const auto s = make({{0, 0}, {20, 0}}, odd).stroke();
+    ASSERT_EQ(s.vertices.size(), 12u);
+    expectValid(s);
+}
+
 TEST_F(StrokerTest, arcPointCountsNeverFallBelowThree)
 {
     const Stroker s = make({{0, 0}, {1, 0}}, pen());
