@@ -205,7 +205,7 @@ TEST_F(PathCommandsTest, unreasonableBoundsAreDiscardedAndNonFinitePointsBuildNo
     EXPECT_TRUE(huge.discarded());
     EXPECT_TRUE(huge.vertices.empty());
     EXPECT_EQ(huge.vertexFormat, static_cast<std::uint8_t>(VertexFormat::V2C));
-    ArenaVector<std::uint16_t> triangle(ArenaAllocator<std::uint16_t>(&arena));
+    ArenaVector<std::uint16_t> triangle{ArenaAllocator<std::uint16_t>(&arena)};
     triangle.assign({0, 1, 2});
     DrawPathInteriorCommand<V2C> hugeGeneral(host, &arena, rect_t<float>{0, 0, 10, 3e9f}, points.data(), 3, triangle);
     EXPECT_TRUE(hugeGeneral.discarded());
