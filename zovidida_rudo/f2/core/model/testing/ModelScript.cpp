@@ -10,6 +10,7 @@
 #include "f2/core/model/ModelItemsTree.h"
 #include "f2/core/model/testing/IdentityOracle.h"
 #include "f2/core/model/testing/ModelChecker.h"
+#include "f2/core/model/testing/ScriptBytes.h"
 
 namespace F2::testing {
 
@@ -19,22 +20,7 @@ constexpr std::string_view kId = "id";
 constexpr std::string_view kKey = "key";
 constexpr int kMaxSteps = 300;
 
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
-    bool done() const noexcept { return m_at >= m_size; }
-    int next() noexcept { return m_at < m_size ? m_data[m_at++] : 0; }
-    int below(int n) noexcept { return n > 0 ? next() % n : 0; }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
+using Bytes = ScriptBytes;
 
 std::string identityOf(const ModelIndex& index)
 {
