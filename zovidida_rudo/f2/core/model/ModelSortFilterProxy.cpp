@@ -1185,6 +1185,30 @@ bool ModelSortFilterProxy::needsReorder(const std::vector<std::int32_t>& rows, c
     return false;
 }
 
+// One changed row, the common case of a ticking list: it leaves its place and goes to the place
+// a sorted insertion would give it, and only the rows between the two places are renumbered.
+void ModelSortFilterProxy::moveToSortedPlace(const MappingPtr& mapping, std::int32_t row, const ModelIndex& sourceParent)
+{
+    auto& sourceOf = mapping->sourceRows;
+    auto& proxyOf = mapping->proxyRows;
+    const int from = proxyOf[static_cast<std::size_t>(row)];
+    if (from < 0)
+        return;
+    sourceOf.erase(sourceOf.begin() + from);
+    int lo = 0;
+    int hi = static_cast<int>(sourceOf.size());
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (rowLess(row, sourceOf[static_cast<std::size_t>(mid)], sourceParent))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    sourceOf.insert(sourceOf.begin() + lo, row);
+    for (int i = std::min(from, lo); i <= std::max(from, lo); ++i)
+        proxyOf[static_cast<std::size_t>(sourceOf[static_cast<std::size_t>(i)])] = i;
+}
+
 bool ModelSortFilterProxy::resortSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
                                                       const ModelIndex& sourceParent)
 {
@@ -1196,10 +1220,14 @@ bool ModelSortFilterProxy::resortSourceRowsDataChange(const MappingPtr& mapping,
         const PersistentList parents{ModelIndexPersistent(proxyParent)};
         onBeforeLayoutChanged(parents);
         const Pairs pairs = getPersistentIndices();
-        removeSourceItems(mapping, rows, SourceInfo{false, true, sourceParent});
-        std::vector<std::int32_t> sorted = rows;
-        sortSourceRows(sorted, sourceParent);
-        insertSourceItems(mapping, sorted, SourceInfo{false, true, sourceParent});
+        if (rows.size() == 1) {
+            moveToSortedPlace(mapping, rows.front(), sourceParent);
+        } else {
+            removeSourceItems(mapping, rows, SourceInfo{false, true, sourceParent});
+            std::vector<std::int32_t> sorted = rows;
+            sortSourceRows(sorted, sourceParent);
+            insertSourceItems(mapping, sorted, SourceInfo{false, true, sourceParent});
+        }
         updatePersistentIndices(pairs);
         onAfterLayoutChanged(parents);
     }

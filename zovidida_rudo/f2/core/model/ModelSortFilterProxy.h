@@ -154,6 +154,7 @@ private:
                                     const SourceInfo& info);
     bool resortSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
                                     const ModelIndex& sourceParent);
+    void moveToSortedPlace(const MappingPtr& mapping, std::int32_t row, const ModelIndex& sourceParent);
     bool needsReorder(const std::vector<std::int32_t>& rows, const ModelIndex& sourceParent) const;
     void changeSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
                                     const ModelIndex& topLeft, const ModelIndex& bottomRight);
