@@ -709,6 +709,18 @@ void ModelSortFilterProxy::insertSourceItems(const MappingPtr& mapping, const st
     const bool notify = info.notify && proxyParentOf(info.parent, proxyParent);
     auto& sourceOf = info.rows ? mapping->sourceRows : mapping->sourceColumns;
     auto& proxyOf = info.rows ? mapping->proxyRows : mapping->proxyColumns;
+    if (info.rows && info.notify) {
+        // Rows that become shown may have mappings made while they were hidden, which nothing
+        // kept in step since: they go and are made again on first use.
+        auto& children = mapping->mappedChildren;
+        for (std::size_t i = children.size(); i-- > 0;) {
+            if (std::find(items.begin(), items.end(), children[i].getRow()) != items.end()) {
+                const ModelIndex child = children[i];
+                children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+                removeFromMapping(child);
+            }
+        }
+    }
     const auto groups = getProxyIntervalsForSourceToAdd(sourceOf, items, info.parent, info.rows);
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
         const int at = it->first;

@@ -1,11 +1,14 @@
 #include "f2/core/model/testing/ProxyScript.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "f2/core/model/ModelItemsList.h"
+#include "f2/core/model/ModelItemsTree.h"
 #include "f2/core/model/ModelSortFilterProxy.h"
 #include "f2/core/model/testing/ModelChecker.h"
 #include "f2/core/model/testing/ScriptBytes.h"
@@ -285,6 +288,179 @@ std::vector<std::string> RunProxyScript(const std::uint8_t* data, std::size_t si
             } else {
                 if (present.count(it->id) && what != "source reset")
                     errors.push_back(at + fmt::format("persistent index of {} died while it is shown", it->id));
+                it = held.erase(it);
+            }
+        }
+    }
+    return errors;
+}
+
+namespace {
+
+// Expected rows under a source parent: those that pass, or with recursive filtering have a
+// passing row one level down, stably sorted when the proxy sorts.
+void expectTree(const ModelItemsTree& tree, const ScriptProxy& proxy, const ModelIndex& sourceParent,
+                const ModelIndex& proxyParent, int depth, const std::string& at, std::vector<std::string>& errors)
+{
+    if (depth > 4 || !errors.empty())
+        return;
+    const auto keyOf = [&](const ModelIndex& index) { return index.getData(Role::Display); };
+    std::vector<std::pair<ModelIndex, int>> expected;
+    for (int r = 0; r < tree.getRowCount(sourceParent); ++r) {
+        const ModelIndex index = tree.getIndex(r, 0, sourceParent);
+        bool pass = proxy.passes(keyOf(index));
+        if (!pass && proxy.isRecursiveFiltering())
+            for (int j = 0; j < tree.getRowCount(index) && !pass; ++j)
+                pass = proxy.passes(keyOf(tree.getIndex(j, 0, index)));
+        if (pass)
+            expected.emplace_back(index, keyOf(index).getInt32(-1));
+    }
+    if (proxy.getSortColumn() == 0) {
+        const bool descending = proxy.getSortOrder() == ModelBase::Descending;
+        std::stable_sort(expected.begin(), expected.end(), [descending](const auto& a, const auto& b) {
+            return descending ? b.second < a.second : a.second < b.second;
+        });
+    }
+    std::vector<std::string> want;
+    for (const auto& e : expected)
+        want.push_back(e.first.getData(kId).getAsString(""));
+    std::vector<std::string> have;
+    for (int r = 0; r < proxy.getRowCount(proxyParent); ++r)
+        have.push_back(proxy.getIndex(r, 0, proxyParent).getData(kId).getAsString(""));
+    if (have != want) {
+        errors.push_back(at + fmt::format("under {}: proxy [{}] expected [{}]",
+                                          sourceParent.isValid() ? sourceParent.getData(kId).getAsString("") : "root",
+                                          fmt::join(have, " "), fmt::join(want, " ")));
+        return;
+    }
+    for (int r = 0; r < proxy.getRowCount(proxyParent); ++r) {
+        const ModelIndex child = proxy.getIndex(r, 0, proxyParent);
+        expectTree(tree, proxy, proxy.mapToSource(child), child, depth + 1, at, errors);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> RunProxyTreeScript(const std::uint8_t* data, std::size_t size)
+{
+    ScriptBytes bytes(data, size);
+    ModelItemsTree tree(0, 0);
+    ScriptProxy proxy(&tree);
+    ModelChecker checker(proxy, std::string(kId));
+    std::vector<Held> held;
+    std::vector<std::string> errors;
+    int nextId = 0;
+    std::vector<ModelIndex> parents;
+    const auto collectParents = [&] {
+        parents.assign(1, ModelIndex());
+        for (int r = 0; r < tree.getRowCount({}); ++r) {
+            const ModelIndex top = tree.getIndex(r, 0, {});
+            parents.push_back(top);
+            for (int j = 0; j < tree.getRowCount(top); ++j)
+                parents.push_back(tree.getIndex(j, 0, top));
+        }
+    };
+
+    for (int step = 0; step < kMaxSteps && !bytes.done() && errors.empty(); ++step) {
+        collectParents();
+        const ModelIndex parent = parents[static_cast<std::size_t>(bytes.below(static_cast<int>(parents.size())))];
+        const int n = tree.getRowCount(parent);
+        std::string what;
+        switch (bytes.below(10)) {
+        case 0:
+        case 1: {
+            const int at = bytes.below(n + 1);
+            const int count = 1 + bytes.below(2);
+            what = fmt::format("insertRows({}, {})", at, count);
+            if (n + count > 8)
+                break;
+            if (!tree.insertRows(at, count, parent))
+                break;
+            if (tree.getColumnCount(parent) == 0)
+                tree.insertColumns(0, 1, parent);
+            for (int i = 0; i < count; ++i) {
+                const ModelIndex index = tree.getIndex(at + i, 0, parent);
+                tree.setData(index, fmt::format("t{}", nextId++), kId);
+                // Every row gets a key: rows shown only for a passing child must still sort by
+                // a strict order, which an empty value does not give.
+                tree.setData(index, bytes.below(8), Role::Display);
+            }
+            break;
+        }
+        case 2: {
+            if (n == 0)
+                break;
+            const int at = bytes.below(n);
+            what = fmt::format("removeRows({})", at);
+            tree.removeRows(at, 1, parent);
+            break;
+        }
+        case 3:
+        case 4: {
+            if (n == 0)
+                break;
+            const int at = bytes.below(n);
+            const int key = bytes.below(8);
+            what = fmt::format("setData({}, {})", at, key);
+            tree.setData(tree.getIndex(at, 0, parent), key, Role::Display);
+            break;
+        }
+        case 5: {
+            if (n == 0)
+                break;
+            const int first = bytes.below(n);
+            const int destination = bytes.below(n + 1);
+            what = fmt::format("moveRows({}, {})", first, destination);
+            tree.moveRows(parent, first, 1, parent, destination);
+            break;
+        }
+        case 6: {
+            const int choice = bytes.below(3);
+            what = fmt::format("sort {}", choice);
+            proxy.sort(choice == 2 ? -1 : 0, choice == 1 ? ModelBase::Descending : ModelBase::Ascending);
+            break;
+        }
+        case 7:
+            proxy.modulus = 2 + bytes.below(3);
+            proxy.reject = bytes.below(proxy.modulus + 1) - 1;
+            what = fmt::format("filter {} {}", proxy.modulus, proxy.reject);
+            proxy.invalidateFilter();
+            break;
+        case 8:
+            what = "recursive";
+            proxy.setRecursiveFiltering(!proxy.isRecursiveFiltering());
+            proxy.invalidateFilter();
+            break;
+        default: {
+            what = "hold";
+            collectParents();
+            // Only items a view can reach from the root: every ancestor shown.
+            bool reachable = true;
+            for (ModelIndex up = parent; up.isValid() && reachable; up = tree.getParent(up))
+                reachable = proxy.mapFromSource(up).isValid();
+            const ModelIndex shownParent = proxy.mapFromSource(parent);
+            const int shown = proxy.getRowCount(shownParent);
+            if (reachable && shown > 0) {
+                const ModelIndex index = proxy.getIndex(bytes.below(shown), 0, shownParent);
+                held.push_back(Held{ModelIndexPersistent(index), index.getData(kId).getAsString("")});
+            }
+            break;
+        }
+        }
+        const std::string at = fmt::format("step {} {}: ", step, what);
+        if (std::getenv("PROXY_TRACE"))
+            std::fprintf(stderr, "%s parent %s\n", at.c_str(), parent.isValid() ? parent.getData(kId).getAsString("").c_str() : "root");
+        for (const auto& e : checker.errors())
+            errors.push_back(at + e);
+        checker.clearErrors();
+        expectTree(tree, proxy, {}, {}, 0, at, errors);
+        for (auto it = held.begin(); it != held.end();) {
+            if (it->index.isValid()) {
+                const std::string now = it->index.toIndex().getData(kId).getAsString("");
+                if (now != it->id)
+                    errors.push_back(at + fmt::format("persistent index of {} names {}", it->id, now));
+                ++it;
+            } else {
                 it = held.erase(it);
             }
         }

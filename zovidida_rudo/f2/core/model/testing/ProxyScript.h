@@ -15,4 +15,9 @@ namespace F2::testing {
 // with items the proxy no longer shows. Returns the faults found (none: empty).
 std::vector<std::string> RunProxyScript(const std::uint8_t* data, std::size_t size);
 
+// The same over a two-level tree, with recursive filtering switched on and off: under every
+// shown parent the proxy lists the rows that pass (or, recursively, have a passing child) in
+// stable sorted order.
+std::vector<std::string> RunProxyTreeScript(const std::uint8_t* data, std::size_t size);
+
 } // namespace F2::testing

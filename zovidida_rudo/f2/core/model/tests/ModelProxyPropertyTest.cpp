@@ -20,7 +20,9 @@ TEST(ProxyPropertyTest, RandomScriptsMatchFilterPlusStableSort)
         for (auto& b : bytes)
             b = static_cast<std::uint8_t>(random());
         const auto errors = testing::RunProxyScript(bytes.data(), bytes.size());
-        ASSERT_TRUE(errors.empty()) << "seed " << seed << ": " << errors.front();
+        ASSERT_TRUE(errors.empty()) << "list seed " << seed << ": " << errors.front();
+        const auto treeErrors = testing::RunProxyTreeScript(bytes.data(), bytes.size());
+        ASSERT_TRUE(treeErrors.empty()) << "tree seed " << seed << ": " << treeErrors.front();
     }
 }
 
