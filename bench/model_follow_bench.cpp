@@ -102,8 +102,8 @@ void BM_ProxyIncrementalFrame(benchmark::State& state)
         ++frames;
         benchmark::DoNotOptimize(proxy.getRowCount({}));
     }
-    state.counters["layout_changes_per_frame"] =
-        benchmark::Counter(frames ? static_cast<double>(layouts) / static_cast<double>(frames) : 0.0);
+    state.counters["layout_changes_per_frame"]
+        = benchmark::Counter(frames ? static_cast<double>(layouts) / static_cast<double>(frames) : 0.0);
 }
 BENCHMARK(BM_ProxyIncrementalFrame)->Unit(benchmark::kMicrosecond);
 
@@ -144,7 +144,8 @@ void BM_SelectionIsSelected(benchmark::State& state)
     std::mt19937 random(3);
     std::vector<F2::ModelIndex> queries;
     for (int i = 0; i < 256; ++i)
-        queries.push_back(table.getIndex(static_cast<int>(random() % (2 * kRanges)), static_cast<int>(random() % 2), {}));
+        queries.push_back(
+            table.getIndex(static_cast<int>(random() % (2 * kRanges)), static_cast<int>(random() % 2), {}));
     std::size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(selection.isSelected(queries[next]));

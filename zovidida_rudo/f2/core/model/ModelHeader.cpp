@@ -16,7 +16,7 @@ ModelHeader::ModelHeader(ModelBase* sourceModel)
 {
     m_connections.connect(m_sourceModel->headerDataChangedSignal, [this](std::int32_t first, std::int32_t last) {
         onDataChanged(createIndex(0, first, static_cast<const void*>(nullptr)),
-                      createIndex(0, last, static_cast<const void*>(nullptr)));
+            createIndex(0, last, static_cast<const void*>(nullptr)));
     });
 }
 
@@ -39,8 +39,8 @@ ModelValue ModelHeader::getData(const ModelIndex& index, std::string_view role) 
     if (!index.isValid())
         return {};
     // Kept for the life of the process; answers are copies.
-    static const ModelValue sortingVisibilityName[2] = {ModelValue(static_cast<const char*>("false")),
-                                                         ModelValue(static_cast<const char*>("true"))};
+    static const ModelValue sortingVisibilityName[2]
+        = { ModelValue(static_cast<const char*>("false")), ModelValue(static_cast<const char*>("true")) };
     const bool thisColumn = index.getColumn() == m_sortColumn;
     if (role == kAscendingVisible)
         return sortingVisibilityName[thisColumn && m_sortOrder == Ascending ? 1 : 0];
@@ -75,8 +75,8 @@ void ModelHeader::setSortColumn(int column, SortOrder order)
     m_sourceModel->sort(column, order);
     sortChangedSignal(m_sortColumn, m_sortOrder);
     const int last = m_sourceModel->getColumnCount({}) - 1;
-    onDataChanged(createIndex(0, 0, static_cast<const void*>(nullptr)),
-                  createIndex(0, last, static_cast<const void*>(nullptr)));
+    onDataChanged(
+        createIndex(0, 0, static_cast<const void*>(nullptr)), createIndex(0, last, static_cast<const void*>(nullptr)));
 }
 
 void ModelHeader::setSortColumn(int column)

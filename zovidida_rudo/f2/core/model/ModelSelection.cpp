@@ -140,8 +140,8 @@ bool ModelSelection::joinItems(ItemRange& range)
     return true;
 }
 
-ItemRange ModelSelection::makeRange(int topRow, int leftColumn, int bottomRow, int rightColumn,
-                                    const ModelIndex& parent) const
+ItemRange ModelSelection::makeRange(
+    int topRow, int leftColumn, int bottomRow, int rightColumn, const ModelIndex& parent) const
 {
     ItemRange r;
     r.topLeft = m_model->getIndex(topRow, leftColumn, parent);
@@ -231,7 +231,7 @@ void ModelSelection::select(const ModelIndex& topLeft, const ModelIndex& bottomR
         GetLogger()->error("Wrong range for 'ModelSelection::select'!");
         return;
     }
-    ItemRange range{topLeft, bottomRight};
+    ItemRange range { topLeft, bottomRight };
     if (joinItems(range)) {
         m_ranges.push_back(std::move(range));
         selectItemsSignal(topLeft, bottomRight);
@@ -246,7 +246,7 @@ void ModelSelection::unselect(const ModelIndex& topLeft, const ModelIndex& botto
         GetLogger()->error("Wrong range for 'ModelSelection::unselect'!");
         return;
     }
-    const ItemRange range{topLeft, bottomRight};
+    const ItemRange range { topLeft, bottomRight };
     if (splitItems(range))
         unselectItemsSignal(topLeft, bottomRight);
 }
@@ -390,7 +390,8 @@ void ModelSelection::unselectRows(const ModelIndex& parent, int first, int last)
     const int rows = m_model->getRowCount(parent);
     if (first >= rows)
         return;
-    unselect(m_model->getIndex(first, 0, parent), m_model->getIndex(std::min(last, rows - 1), getLastColumn(parent), parent));
+    unselect(m_model->getIndex(first, 0, parent),
+        m_model->getIndex(std::min(last, rows - 1), getLastColumn(parent), parent));
 }
 
 void ModelSelection::unselectColumns(const ModelIndex& parent, int first, int last)
@@ -399,7 +400,7 @@ void ModelSelection::unselectColumns(const ModelIndex& parent, int first, int la
     if (first >= columns)
         return;
     unselect(m_model->getIndex(0, first, parent),
-             m_model->getIndex(getLastRow(parent), std::min(last, columns - 1), parent));
+        m_model->getIndex(getLastRow(parent), std::min(last, columns - 1), parent));
 }
 
 void ModelSelection::subscribe()
@@ -492,18 +493,17 @@ std::vector<ItemRange> ModelSelection::splitForMove(const ItemRange& m, const It
 }
 
 void ModelSelection::splitRangesForMove(const ModelIndex& sourceParent, int first, int last,
-                                        const ModelIndex& destinationParent, int destination, bool rows)
+    const ModelIndex& destinationParent, int destination, bool rows)
 {
     ItemRange block;
     ItemRange target;
     if (rows) {
         block = makeRange(first, 0, last, m_model->getColumnCount(sourceParent) - 1, sourceParent);
-        target = makeRange(destination, 0, destination, m_model->getColumnCount(destinationParent) - 1,
-                           destinationParent);
+        target
+            = makeRange(destination, 0, destination, m_model->getColumnCount(destinationParent) - 1, destinationParent);
     } else {
         block = makeRange(0, first, m_model->getRowCount(sourceParent) - 1, last, sourceParent);
-        target = makeRange(0, destination, m_model->getRowCount(destinationParent) - 1, destination,
-                           destinationParent);
+        target = makeRange(0, destination, m_model->getRowCount(destinationParent) - 1, destination, destinationParent);
     }
     std::set<std::uint64_t> marked;
     std::vector<ItemRange> pieces;

@@ -69,7 +69,7 @@ private:
 
     void subscribe();
     void splitRangesForMove(const ModelIndex& sourceParent, int first, int last, const ModelIndex& destinationParent,
-                            int destination, bool rows);
+        int destination, bool rows);
     std::vector<ItemRange> splitForMove(const ItemRange& moved, const ItemRange& range, bool rows) const;
     void joinSelf();
 

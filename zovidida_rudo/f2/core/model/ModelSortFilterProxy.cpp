@@ -89,8 +89,8 @@ ModelSortFilterProxy::MappingPtr ModelSortFilterProxy::createMapping(const Model
     if (sourceParent.isValid()) {
         MappingPtr parentMapping = createMapping(src->getParent(sourceParent));
         if (!parentMapping) {
-            GetLogger()->error("Failed to create mapping for the parent of ({}, {}", sourceParent.getRow(),
-                               sourceParent.getColumn());
+            GetLogger()->error(
+                "Failed to create mapping for the parent of ({}, {}", sourceParent.getRow(), sourceParent.getColumn());
             return nullptr;
         }
         parentMapping->mappedChildren.push_back(sourceParent);
@@ -115,7 +115,8 @@ bool ModelSortFilterProxy::canCreateMapping(const ModelIndex& sourceIndex) const
         return false;
     const int r = sourceIndex.getRow();
     const int c = sourceIndex.getColumn();
-    return r < static_cast<int>(parentMapping->proxyRows.size()) && c < static_cast<int>(parentMapping->proxyColumns.size())
+    return r < static_cast<int>(parentMapping->proxyRows.size())
+        && c < static_cast<int>(parentMapping->proxyColumns.size())
         && parentMapping->proxyRows[static_cast<std::size_t>(r)] >= 0
         && parentMapping->proxyColumns[static_cast<std::size_t>(c)] >= 0;
 }
@@ -406,10 +407,11 @@ ModelIndex ModelSortFilterProxy::mapToSource(const ModelIndex& index) const
         return {};
     const int row = index.getRow();
     const int column = index.getColumn();
-    if (row >= static_cast<int>(mapping->sourceRows.size()) || column >= static_cast<int>(mapping->sourceColumns.size()))
+    if (row >= static_cast<int>(mapping->sourceRows.size())
+        || column >= static_cast<int>(mapping->sourceColumns.size()))
         return {};
     return source()->getIndex(mapping->sourceRows[static_cast<std::size_t>(row)],
-                              mapping->sourceColumns[static_cast<std::size_t>(column)], mapping->sourceParent);
+        mapping->sourceColumns[static_cast<std::size_t>(column)], mapping->sourceParent);
 }
 
 ModelIndex ModelSortFilterProxy::mapFromSource(const ModelIndex& index) const
@@ -473,8 +475,9 @@ bool ModelSortFilterProxy::insertRows(int row, int count, const ModelIndex& pare
     MappingPtr mapping = createMapping(sourceParent);
     if (!mapping || row > static_cast<int>(mapping->sourceRows.size()))
         return false;
-    const int at = row == static_cast<int>(mapping->sourceRows.size()) ? static_cast<int>(mapping->proxyRows.size())
-                                                                        : mapping->sourceRows[static_cast<std::size_t>(row)];
+    const int at = row == static_cast<int>(mapping->sourceRows.size())
+        ? static_cast<int>(mapping->proxyRows.size())
+        : mapping->sourceRows[static_cast<std::size_t>(row)];
     return source()->insertRows(at, count, sourceParent);
 }
 
@@ -525,8 +528,8 @@ bool ModelSortFilterProxy::removeColumns(int column, int count, const ModelIndex
     MappingPtr mapping = createMapping(sourceParent);
     if (!mapping || static_cast<long long>(column) + count > static_cast<long long>(mapping->sourceColumns.size()))
         return false;
-    const std::vector<int> columns(mapping->sourceColumns.begin() + column,
-                                   mapping->sourceColumns.begin() + column + count);
+    const std::vector<int> columns(
+        mapping->sourceColumns.begin() + column, mapping->sourceColumns.begin() + column + count);
     const auto runs = runsOf(columns);
     for (auto it = runs.rbegin(); it != runs.rend(); ++it)
         if (!source()->removeColumns(it->first, it->second, sourceParent))
@@ -653,8 +656,8 @@ void ModelSortFilterProxy::removeProxyInterval(const MappingPtr& mapping, const 
     }
 }
 
-void ModelSortFilterProxy::removeSourceItems(const MappingPtr& mapping, const std::vector<std::int32_t>& items,
-                                             const SourceInfo& info)
+void ModelSortFilterProxy::removeSourceItems(
+    const MappingPtr& mapping, const std::vector<std::int32_t>& items, const SourceInfo& info)
 {
     ProxyParentInfo proxyInfo;
     proxyInfo.rows = info.rows;
@@ -690,7 +693,7 @@ std::vector<std::pair<int, std::vector<std::int32_t>>> ModelSortFilterProxy::get
             else
                 lo = mid + 1;
         }
-        std::vector<std::int32_t> group{item};
+        std::vector<std::int32_t> group { item };
         ++i;
         while (i < items.size() && (lo == n || before(items[i], sourceOf[static_cast<std::size_t>(lo)])))
             group.push_back(items[i++]);
@@ -700,8 +703,8 @@ std::vector<std::pair<int, std::vector<std::int32_t>>> ModelSortFilterProxy::get
     return groups;
 }
 
-void ModelSortFilterProxy::insertSourceItems(const MappingPtr& mapping, const std::vector<std::int32_t>& items,
-                                             const SourceInfo& info)
+void ModelSortFilterProxy::insertSourceItems(
+    const MappingPtr& mapping, const std::vector<std::int32_t>& items, const SourceInfo& info)
 {
     if (items.empty())
         return;
@@ -765,8 +768,8 @@ void ModelSortFilterProxy::updateChildrenMapping(const MappingInfo& info)
         children[i] = renamed;
         auto it = m_mappings.find(child);
         if (it == m_mappings.end()) {
-            GetLogger()->error("Failed to find child index ({}, {}) in the source mapping", child.getRow(),
-                               child.getColumn());
+            GetLogger()->error(
+                "Failed to find child index ({}, {}) in the source mapping", child.getRow(), child.getColumn());
         } else {
             moved.emplace_back(renamed, std::move(it->second));
             m_mappings.erase(it);
@@ -850,13 +853,14 @@ void ModelSortFilterProxy::sourceItemsInserted(const ModelIndex& parent, int fir
         sortSourceRows(items, parent);
         rebuildColumnsForRows(mapping, parent);
     }
-    insertSourceItems(mapping, items, SourceInfo{true, rows, parent});
+    insertSourceItems(mapping, items, SourceInfo { true, rows, parent });
 }
 
 void ModelSortFilterProxy::sourceBeginInsertRows(const ModelIndex& parent)
 {
     ModelBase* src = source();
-    if (m_recursiveFiltering && parent.isValid() && !filterAcceptsRowInternal(parent.getRow(), src->getParent(parent))) {
+    if (m_recursiveFiltering && parent.isValid()
+        && !filterAcceptsRowInternal(parent.getRow(), src->getParent(parent))) {
         ModelIndex highest = parent;
         ModelIndex up = src->getParent(parent);
         for (int depth = 0; up.isValid() && depth < kMaxDepth; ++depth) {
@@ -930,7 +934,7 @@ void ModelSortFilterProxy::sourceEndInsertColumns(const ModelIndex& parent, int 
 
 void ModelSortFilterProxy::sourceBeginRemoveRows(const ModelIndex& parent, int first, int last)
 {
-    m_pendingRemoval = RowsRemoval{parent, first, last};
+    m_pendingRemoval = RowsRemoval { parent, first, last };
     sourceBeginRemoveItems(parent, first, last, true);
 }
 
@@ -950,12 +954,12 @@ void ModelSortFilterProxy::sourceBeginRemoveItems(const ModelIndex& parent, int 
     for (std::int32_t s : rows ? mapping->sourceRows : mapping->sourceColumns)
         if (s >= first && s <= last)
             collected.push_back(s);
-    removeSourceItems(mapping, collected, SourceInfo{true, rows, parent});
+    removeSourceItems(mapping, collected, SourceInfo { true, rows, parent });
 }
 
 void ModelSortFilterProxy::sourceEndRemoveRows(const ModelIndex& parent, int first, int last)
 {
-    m_pendingRemoval = RowsRemoval{};
+    m_pendingRemoval = RowsRemoval {};
     sourceEndRemoveItems(parent, first, last, true);
     if (!m_recursiveFiltering)
         return;
@@ -1116,7 +1120,7 @@ void ModelSortFilterProxy::sourceDataChanged(const ModelIndex& topLeft, const Mo
     if (!topLeft.isValid() || !bottomRight.isValid())
         return;
     ModelBase* src = source();
-    std::vector<std::pair<ModelIndex, ModelIndex>> ranges{{topLeft, bottomRight}};
+    std::vector<std::pair<ModelIndex, ModelIndex>> ranges { { topLeft, bottomRight } };
     if (m_recursiveFiltering) {
         ModelIndex up = src->getParent(topLeft);
         for (int depth = 0; up.isValid() && depth < kMaxDepth; ++depth) {
@@ -1146,25 +1150,26 @@ void ModelSortFilterProxy::sourceDataChanged(const ModelIndex& topLeft, const Mo
                     toInsert.push_back(r);
             } else if (!filterAcceptsRowInternal(r, parent)) {
                 toRemove.push_back(r);
-            } else if (m_sourceSortColumn >= rangeTopLeft.getColumn() && m_sourceSortColumn <= rangeBottomRight.getColumn()) {
+            } else if (m_sourceSortColumn >= rangeTopLeft.getColumn()
+                && m_sourceSortColumn <= rangeBottomRight.getColumn()) {
                 toResort.push_back(r);
             } else {
                 changed.push_back(r);
             }
         }
-        removeSourceRowsDataChange(mapping, toRemove, SourceInfo{true, true, parent});
+        removeSourceRowsDataChange(mapping, toRemove, SourceInfo { true, true, parent });
         if (resortSourceRowsDataChange(mapping, toResort, parent))
             changed.insert(changed.end(), toResort.begin(), toResort.end());
         changeSourceRowsDataChange(mapping, changed, rangeTopLeft, rangeBottomRight);
         if (!toInsert.empty()) {
             sortSourceRows(toInsert, parent);
-            insertSourceItems(mapping, toInsert, SourceInfo{true, true, parent});
+            insertSourceItems(mapping, toInsert, SourceInfo { true, true, parent });
         }
     }
 }
 
-void ModelSortFilterProxy::removeSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
-                                                      const SourceInfo& info)
+void ModelSortFilterProxy::removeSourceRowsDataChange(
+    const MappingPtr& mapping, const std::vector<std::int32_t>& rows, const SourceInfo& info)
 {
     if (rows.empty())
         return;
@@ -1199,7 +1204,8 @@ bool ModelSortFilterProxy::needsReorder(const std::vector<std::int32_t>& rows, c
 
 // One changed row, the common case of a ticking list: it leaves its place and goes to the place
 // a sorted insertion would give it, and only the rows between the two places are renumbered.
-void ModelSortFilterProxy::moveToSortedPlace(const MappingPtr& mapping, std::int32_t row, const ModelIndex& sourceParent)
+void ModelSortFilterProxy::moveToSortedPlace(
+    const MappingPtr& mapping, std::int32_t row, const ModelIndex& sourceParent)
 {
     auto& sourceOf = mapping->sourceRows;
     auto& proxyOf = mapping->proxyRows;
@@ -1221,24 +1227,24 @@ void ModelSortFilterProxy::moveToSortedPlace(const MappingPtr& mapping, std::int
         proxyOf[static_cast<std::size_t>(sourceOf[static_cast<std::size_t>(i)])] = i;
 }
 
-bool ModelSortFilterProxy::resortSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
-                                                      const ModelIndex& sourceParent)
+bool ModelSortFilterProxy::resortSourceRowsDataChange(
+    const MappingPtr& mapping, const std::vector<std::int32_t>& rows, const ModelIndex& sourceParent)
 {
     if (rows.empty())
         return false;
     if (needsReorder(rows, sourceParent)) {
         ModelIndex proxyParent;
         proxyParentOf(sourceParent, proxyParent);
-        const PersistentList parents{ModelIndexPersistent(proxyParent)};
+        const PersistentList parents { ModelIndexPersistent(proxyParent) };
         onBeforeLayoutChanged(parents);
         const Pairs pairs = getPersistentIndices();
         if (rows.size() == 1) {
             moveToSortedPlace(mapping, rows.front(), sourceParent);
         } else {
-            removeSourceItems(mapping, rows, SourceInfo{false, true, sourceParent});
+            removeSourceItems(mapping, rows, SourceInfo { false, true, sourceParent });
             std::vector<std::int32_t> sorted = rows;
             sortSourceRows(sorted, sourceParent);
-            insertSourceItems(mapping, sorted, SourceInfo{false, true, sourceParent});
+            insertSourceItems(mapping, sorted, SourceInfo { false, true, sourceParent });
         }
         updatePersistentIndices(pairs);
         onAfterLayoutChanged(parents);
@@ -1247,7 +1253,7 @@ bool ModelSortFilterProxy::resortSourceRowsDataChange(const MappingPtr& mapping,
 }
 
 void ModelSortFilterProxy::changeSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
-                                                      const ModelIndex& topLeft, const ModelIndex& bottomRight)
+    const ModelIndex& topLeft, const ModelIndex& bottomRight)
 {
     if (rows.empty())
         return;
@@ -1288,8 +1294,8 @@ void ModelSortFilterProxy::invalidateFilter()
     filterChanged({});
 }
 
-std::set<std::int32_t> ModelSortFilterProxy::handleFilterChanged(const MappingPtr& mapping,
-                                                                  const ModelIndex& sourceParent, bool rows)
+std::set<std::int32_t> ModelSortFilterProxy::handleFilterChanged(
+    const MappingPtr& mapping, const ModelIndex& sourceParent, bool rows)
 {
     const auto& sourceOf = rows ? mapping->sourceRows : mapping->sourceColumns;
     const auto& proxyOf = rows ? mapping->proxyRows : mapping->proxyColumns;
@@ -1306,10 +1312,10 @@ std::set<std::int32_t> ModelSortFilterProxy::handleFilterChanged(const MappingPt
             toInsert.push_back(i);
     if (toRemove.empty() && toInsert.empty())
         return {};
-    removeSourceItems(mapping, toRemove, SourceInfo{true, rows, sourceParent});
+    removeSourceItems(mapping, toRemove, SourceInfo { true, rows, sourceParent });
     if (rows)
         sortSourceRows(toInsert, sourceParent);
-    insertSourceItems(mapping, toInsert, SourceInfo{true, rows, sourceParent});
+    insertSourceItems(mapping, toInsert, SourceInfo { true, rows, sourceParent });
     return std::set<std::int32_t>(toRemove.begin(), toRemove.end());
 }
 

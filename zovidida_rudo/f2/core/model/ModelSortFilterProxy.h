@@ -142,22 +142,22 @@ private:
     std::vector<std::pair<int, std::vector<std::int32_t>>> getProxyIntervalsForSourceToAdd(
         const std::vector<std::int32_t>& sourceOf, const std::vector<std::int32_t>& items, const ModelIndex& parent,
         bool rows) const;
-    static std::vector<std::pair<int, int>> getProxyIntervalsForSource(const std::vector<std::int32_t>& proxyOf,
-                                                                        const std::vector<std::int32_t>& items);
+    static std::vector<std::pair<int, int>> getProxyIntervalsForSource(
+        const std::vector<std::int32_t>& proxyOf, const std::vector<std::int32_t>& items);
     void removeProxyInterval(const MappingPtr& mapping, const ProxyParentInfo& info);
     void updateChildrenMapping(const MappingInfo& info);
     void rebuildColumnsForRows(const MappingPtr& mapping, const ModelIndex& parent);
     void updateSortColumnAfterColumns();
 
     bool inPendingRemoval(int row, const ModelIndex& parent) const;
-    void removeSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
-                                    const SourceInfo& info);
-    bool resortSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
-                                    const ModelIndex& sourceParent);
+    void removeSourceRowsDataChange(
+        const MappingPtr& mapping, const std::vector<std::int32_t>& rows, const SourceInfo& info);
+    bool resortSourceRowsDataChange(
+        const MappingPtr& mapping, const std::vector<std::int32_t>& rows, const ModelIndex& sourceParent);
     void moveToSortedPlace(const MappingPtr& mapping, std::int32_t row, const ModelIndex& sourceParent);
     bool needsReorder(const std::vector<std::int32_t>& rows, const ModelIndex& sourceParent) const;
     void changeSourceRowsDataChange(const MappingPtr& mapping, const std::vector<std::int32_t>& rows,
-                                    const ModelIndex& topLeft, const ModelIndex& bottomRight);
+        const ModelIndex& topLeft, const ModelIndex& bottomRight);
     void filterChanged(const ModelIndex& sourceParent);
     std::set<std::int32_t> handleFilterChanged(const MappingPtr& mapping, const ModelIndex& sourceParent, bool rows);
 

@@ -1,8 +1,6 @@
 #include "f2/core/model/testing/ProxyScript.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -61,7 +59,7 @@ std::string text(const std::vector<Row>& rows)
 Row rowAt(const ModelBase& model, int row)
 {
     const ModelIndex index = model.getIndex(row, 0, {});
-    return Row{index.getData(kId).getAsString(""), index.getData(Role::Display).getInt32(-1)};
+    return Row { index.getData(kId).getAsString(""), index.getData(Role::Display).getInt32(-1) };
 }
 
 std::vector<Row> rowsOf(const ModelBase& model)
@@ -97,16 +95,17 @@ public:
             for (std::size_t i = 0; same && i < now.size(); ++i)
                 same = now[i].id == m_rows[i].id;
             if (!same)
-                m_errors.push_back("a layout change begins on rows the mirror does not hold: [" + text(m_rows) + "] now ["
-                                   + text(now) + "]");
+                m_errors.push_back("a layout change begins on rows the mirror does not hold: [" + text(m_rows)
+                    + "] now [" + text(now) + "]");
         });
-        m_connections.connect(proxy.afterLayoutChangedSignal,
-                              [this](const ModelBase::PersistentList&) { m_rows = rowsOf(m_proxy); });
+        m_connections.connect(
+            proxy.afterLayoutChangedSignal, [this](const ModelBase::PersistentList&) { m_rows = rowsOf(m_proxy); });
         m_connections.connect(proxy.endResetSignal, [this] { m_rows = rowsOf(m_proxy); });
-        m_connections.connect(proxy.dataChangedSignal, [this](const ModelIndex& topLeft, const ModelIndex& bottomRight) {
-            for (int r = topLeft.getRow(); r <= bottomRight.getRow() && r < static_cast<int>(m_rows.size()); ++r)
-                m_rows[static_cast<std::size_t>(r)] = rowAt(m_proxy, r);
-        });
+        m_connections.connect(
+            proxy.dataChangedSignal, [this](const ModelIndex& topLeft, const ModelIndex& bottomRight) {
+                for (int r = topLeft.getRow(); r <= bottomRight.getRow() && r < static_cast<int>(m_rows.size()); ++r)
+                    m_rows[static_cast<std::size_t>(r)] = rowAt(m_proxy, r);
+            });
     }
     const std::vector<Row>& rows() const { return m_rows; }
     std::vector<std::string>& errors() { return m_errors; }
@@ -246,7 +245,7 @@ std::vector<std::string> RunProxyScript(const std::uint8_t* data, std::size_t si
                 what = "hold";
                 for (int i = 0; i < 3 && shown > 0; ++i) {
                     const ModelIndex index = proxy.getIndex(bytes.below(shown), 0, {});
-                    held.push_back(Held{ModelIndexPersistent(index), index.getData(kId).getAsString("")});
+                    held.push_back(Held { ModelIndexPersistent(index), index.getData(kId).getAsString("") });
                 }
             }
             break;
@@ -266,9 +265,8 @@ std::vector<std::string> RunProxyScript(const std::uint8_t* data, std::size_t si
                 expected.push_back(row);
         if (proxy.getSortColumn() == 0) {
             const bool descending = proxy.getSortOrder() == ModelBase::Descending;
-            std::stable_sort(expected.begin(), expected.end(), [descending](const Row& a, const Row& b) {
-                return descending ? b.key < a.key : a.key < b.key;
-            });
+            std::stable_sort(expected.begin(), expected.end(),
+                [descending](const Row& a, const Row& b) { return descending ? b.key < a.key : a.key < b.key; });
         }
         const std::vector<Row> actual = rowsOf(proxy);
         if (actual != expected)
@@ -300,7 +298,7 @@ namespace {
 // Expected rows under a source parent: those that pass, or with recursive filtering have a
 // passing row one level down, stably sorted when the proxy sorts.
 void expectTree(const ModelItemsTree& tree, const ScriptProxy& proxy, const ModelIndex& sourceParent,
-                const ModelIndex& proxyParent, int depth, const std::string& at, std::vector<std::string>& errors)
+    const ModelIndex& proxyParent, int depth, const std::string& at, std::vector<std::string>& errors)
 {
     if (depth > 4 || !errors.empty())
         return;
@@ -328,9 +326,10 @@ void expectTree(const ModelItemsTree& tree, const ScriptProxy& proxy, const Mode
     for (int r = 0; r < proxy.getRowCount(proxyParent); ++r)
         have.push_back(proxy.getIndex(r, 0, proxyParent).getData(kId).getAsString(""));
     if (have != want) {
-        errors.push_back(at + fmt::format("under {}: proxy [{}] expected [{}]",
-                                          sourceParent.isValid() ? sourceParent.getData(kId).getAsString("") : "root",
-                                          fmt::join(have, " "), fmt::join(want, " ")));
+        errors.push_back(at
+            + fmt::format("under {}: proxy [{}] expected [{}]",
+                sourceParent.isValid() ? sourceParent.getData(kId).getAsString("") : "root", fmt::join(have, " "),
+                fmt::join(want, " ")));
         return;
     }
     for (int r = 0; r < proxy.getRowCount(proxyParent); ++r) {
@@ -442,14 +441,12 @@ std::vector<std::string> RunProxyTreeScript(const std::uint8_t* data, std::size_
             const int shown = proxy.getRowCount(shownParent);
             if (reachable && shown > 0) {
                 const ModelIndex index = proxy.getIndex(bytes.below(shown), 0, shownParent);
-                held.push_back(Held{ModelIndexPersistent(index), index.getData(kId).getAsString("")});
+                held.push_back(Held { ModelIndexPersistent(index), index.getData(kId).getAsString("") });
             }
             break;
         }
         }
         const std::string at = fmt::format("step {} {}: ", step, what);
-        if (std::getenv("PROXY_TRACE"))
-            std::fprintf(stderr, "%s parent %s\n", at.c_str(), parent.isValid() ? parent.getData(kId).getAsString("").c_str() : "root");
         for (const auto& e : checker.errors())
             errors.push_back(at + e);
         checker.clearErrors();

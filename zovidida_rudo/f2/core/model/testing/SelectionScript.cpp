@@ -113,8 +113,8 @@ std::vector<std::string> RunSelectionScript(const std::uint8_t* data, std::size_
             oracle.fill(r1, c1, r2, c2, true);
             // Merging ranges without adding cells may still announce the caller's corners.
             if (signals > 1 || (adds && signals != 1))
-                errors.push_back(fmt::format("{}: {} select signals for a select that {} cells", what, signals,
-                                             adds ? "adds" : "adds no"));
+                errors.push_back(fmt::format(
+                    "{}: {} select signals for a select that {} cells", what, signals, adds ? "adds" : "adds no"));
             if (wrongCorners)
                 errors.push_back(what + ": the signal named other corners than the caller's");
             break;
@@ -225,15 +225,15 @@ std::vector<std::string> RunSelectionScript(const std::uint8_t* data, std::size_
         }
         if (oracle.rows() != model.getRowCount({}) || oracle.columns() != model.getColumnCount({})) {
             errors.push_back(fmt::format("{}: the grid is {}x{}, the model {}x{}", what, oracle.rows(),
-                                         oracle.columns(), model.getRowCount({}), model.getColumnCount({})));
+                oracle.columns(), model.getRowCount({}), model.getColumnCount({})));
             break;
         }
         for (int r = 0; r < oracle.rows(); ++r) {
             for (int c = 0; c < oracle.columns(); ++c) {
                 const bool expected = oracle.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
                 if (selection.isSelected(index(r, c)) != expected)
-                    errors.push_back(fmt::format("step {} {}: cell {},{} is {}selected", step, what, r, c,
-                                                 expected ? "not " : ""));
+                    errors.push_back(
+                        fmt::format("step {} {}: cell {},{} is {}selected", step, what, r, c, expected ? "not " : ""));
             }
         }
     }

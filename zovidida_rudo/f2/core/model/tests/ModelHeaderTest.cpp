@@ -74,7 +74,7 @@ TEST(ModelHeaderTest, ClicksToggleAndANewColumnStartsDescending)
     std::vector<std::pair<int, ModelBase::SortOrder>> announced;
     connection_manager connections;
     connections.connect(header.sortChangedSignal,
-                        [&](int column, ModelBase::SortOrder order) { announced.emplace_back(column, order); });
+        [&](int column, ModelBase::SortOrder order) { announced.emplace_back(column, order); });
 
     struct Step {
         int column;
@@ -82,10 +82,8 @@ TEST(ModelHeaderTest, ClicksToggleAndANewColumnStartsDescending)
         ModelBase::SortOrder order;
     };
     const std::vector<Step> steps = {
-        {2, "..v.", ModelBase::Descending},
-        {2, "..^.", ModelBase::Ascending},
-        {2, "..v.", ModelBase::Descending},
-        {1, ".v..", ModelBase::Descending}, // another column: the default order
+        { 2, "..v.", ModelBase::Descending }, { 2, "..^.", ModelBase::Ascending }, { 2, "..v.", ModelBase::Descending },
+        { 1, ".v..", ModelBase::Descending }, // another column: the default order
     };
     for (const Step& step : steps) {
         recorder.clear();
@@ -93,7 +91,7 @@ TEST(ModelHeaderTest, ClicksToggleAndANewColumnStartsDescending)
         EXPECT_EQ(indicators(header), step.shown);
         EXPECT_EQ(table.sorts.back(), std::make_pair(step.column, step.order));
         EXPECT_EQ(announced.back(), std::make_pair(step.column, step.order));
-        EXPECT_EQ(recorder.take(), Lines{"dataChanged 0,0 0,3"}) << "one data change over all columns";
+        EXPECT_EQ(recorder.take(), Lines { "dataChanged 0,0 0,3" }) << "one data change over all columns";
     }
     EXPECT_EQ(table.sorts.size(), steps.size());
     EXPECT_EQ(announced.size(), steps.size());
@@ -115,7 +113,7 @@ TEST(ModelHeaderTest, FollowsHeaderDataChangesOnly)
     ModelHeader header(&table);
     testing::NotificationRecorder recorder(header);
     table.announceHeader(1, 2);
-    EXPECT_EQ(recorder.take(), Lines{"dataChanged 0,1 0,2"});
+    EXPECT_EQ(recorder.take(), Lines { "dataChanged 0,1 0,2" });
 }
 
 } // namespace

@@ -32,17 +32,15 @@ protected:
     {
         model = std::make_unique<ModelItemsTree>(rows, columns);
         selection = std::make_unique<ModelSelection>(model.get());
-        connections.connect(selection->selectItemsSignal, [this](const ModelIndex& a, const ModelIndex& b) {
-            signals.push_back("select " + text(a, b));
-        });
-        connections.connect(selection->unselectItemsSignal, [this](const ModelIndex& a, const ModelIndex& b) {
-            signals.push_back("unselect " + text(a, b));
-        });
+        connections.connect(selection->selectItemsSignal,
+            [this](const ModelIndex& a, const ModelIndex& b) { signals.push_back("select " + text(a, b)); });
+        connections.connect(selection->unselectItemsSignal,
+            [this](const ModelIndex& a, const ModelIndex& b) { signals.push_back("unselect " + text(a, b)); });
     }
     static std::string text(const ModelIndex& a, const ModelIndex& b)
     {
-        return std::to_string(a.getRow()) + "," + std::to_string(a.getColumn()) + " " + std::to_string(b.getRow())
-            + "," + std::to_string(b.getColumn());
+        return std::to_string(a.getRow()) + "," + std::to_string(a.getColumn()) + " " + std::to_string(b.getRow()) + ","
+            + std::to_string(b.getColumn());
     }
     ModelIndex at(int r, int c) const { return model->getIndex(r, c, {}); }
     void select(int t, int l, int b, int r) { selection->select(at(t, l), at(b, r)); }
@@ -51,8 +49,8 @@ protected:
     {
         std::vector<Rect> out;
         for (const auto& range : selection->getRanges())
-            out.push_back({range.topLeft.getRow(), range.topLeft.getColumn(), range.bottomRight.getRow(),
-                           range.bottomRight.getColumn()});
+            out.push_back({ range.topLeft.getRow(), range.topLeft.getColumn(), range.bottomRight.getRow(),
+                range.bottomRight.getColumn() });
         return out;
     }
     std::string selectedRows() const
@@ -77,13 +75,13 @@ TEST_F(SelectionFixture, SelectingMergesOnlyRangesThatLineUp)
         std::vector<Rect> stored;
     };
     const std::vector<Case> cases = {
-        {"same cell twice", {{1, 1, 1, 1}, {1, 1, 1, 1}}, {{1, 1, 1, 1}}},
-        {"row below a column block", {{0, 0, 2, 0}, {3, 0, 3, 0}}, {{0, 0, 3, 0}}},
-        {"cell beside a cell", {{0, 0, 0, 0}, {0, 1, 0, 1}}, {{0, 0, 0, 1}}},
-        {"spans differ", {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}}, {{0, 0, 0, 1}, {1, 1, 1, 1}}},
-        {"larger block around", {{1, 1, 2, 2}, {0, 0, 3, 3}}, {{0, 0, 3, 3}}},
-        {"overlapping same columns", {{0, 0, 3, 1}, {2, 0, 5, 1}}, {{0, 0, 5, 1}}},
-        {"not touching", {{0, 0, 0, 0}, {2, 0, 2, 0}}, {{0, 0, 0, 0}, {2, 0, 2, 0}}},
+        { "same cell twice", { { 1, 1, 1, 1 }, { 1, 1, 1, 1 } }, { { 1, 1, 1, 1 } } },
+        { "row below a column block", { { 0, 0, 2, 0 }, { 3, 0, 3, 0 } }, { { 0, 0, 3, 0 } } },
+        { "cell beside a cell", { { 0, 0, 0, 0 }, { 0, 1, 0, 1 } }, { { 0, 0, 0, 1 } } },
+        { "spans differ", { { 0, 0, 0, 0 }, { 0, 1, 0, 1 }, { 1, 1, 1, 1 } }, { { 0, 0, 0, 1 }, { 1, 1, 1, 1 } } },
+        { "larger block around", { { 1, 1, 2, 2 }, { 0, 0, 3, 3 } }, { { 0, 0, 3, 3 } } },
+        { "overlapping same columns", { { 0, 0, 3, 1 }, { 2, 0, 5, 1 } }, { { 0, 0, 5, 1 } } },
+        { "not touching", { { 0, 0, 0, 0 }, { 2, 0, 2, 0 } }, { { 0, 0, 0, 0 }, { 2, 0, 2, 0 } } },
     };
     for (const auto& c : cases) {
         make(6, 4);
@@ -101,8 +99,8 @@ TEST_F(SelectionFixture, SignalsNameOnlyTheCallersCorners)
     select(3, 0, 3, 0); // covered already: nothing
     unselect(5, 0, 9, 0);
     unselect(1, 0, 1, 0);
-    EXPECT_EQ(ranges(), (std::vector<Rect>{{0, 0, 0, 0}, {2, 0, 3, 0}}));
-    EXPECT_EQ(signals, (std::vector<std::string>{"select 0,0 2,0", "select 3,0 3,0", "unselect 1,0 1,0"}));
+    EXPECT_EQ(ranges(), (std::vector<Rect> { { 0, 0, 0, 0 }, { 2, 0, 3, 0 } }));
+    EXPECT_EQ(signals, (std::vector<std::string> { "select 0,0 2,0", "select 3,0 3,0", "unselect 1,0 1,0" }));
 }
 
 TEST_F(SelectionFixture, UnselectingCutsStoredRangesIntoPieces)
@@ -114,11 +112,12 @@ TEST_F(SelectionFixture, UnselectingCutsStoredRangesIntoPieces)
         std::vector<Rect> pieces;
     };
     const std::vector<Case> cases = {
-        {"middle row of a column", {0, 0, 9, 0}, {5, 0, 5, 0}, {{0, 0, 4, 0}, {6, 0, 9, 0}}},
-        {"centre of 3x3", {0, 0, 2, 2}, {1, 1, 1, 1}, {{0, 0, 0, 2}, {2, 0, 2, 2}, {1, 0, 1, 0}, {1, 2, 1, 2}}},
-        {"top edge", {0, 0, 2, 2}, {0, 0, 0, 2}, {{1, 0, 2, 2}}},
-        {"whole block", {1, 1, 2, 2}, {0, 0, 3, 3}, {}},
-        {"other columns untouched", {0, 2, 3, 3}, {1, 0, 1, 1}, {{0, 2, 3, 3}}},
+        { "middle row of a column", { 0, 0, 9, 0 }, { 5, 0, 5, 0 }, { { 0, 0, 4, 0 }, { 6, 0, 9, 0 } } },
+        { "centre of 3x3", { 0, 0, 2, 2 }, { 1, 1, 1, 1 },
+            { { 0, 0, 0, 2 }, { 2, 0, 2, 2 }, { 1, 0, 1, 0 }, { 1, 2, 1, 2 } } },
+        { "top edge", { 0, 0, 2, 2 }, { 0, 0, 0, 2 }, { { 1, 0, 2, 2 } } },
+        { "whole block", { 1, 1, 2, 2 }, { 0, 0, 3, 3 }, {} },
+        { "other columns untouched", { 0, 2, 3, 3 }, { 1, 0, 1, 1 }, { { 0, 2, 3, 3 } } },
     };
     for (const auto& c : cases) {
         make(10, 4);
@@ -139,14 +138,14 @@ TEST_F(SelectionFixture, AGrownRangeInsideAStoredOneKeepsTheStoredRange)
     make(5, 4);
     select(4, 1, 4, 2);
     select(0, 0, 2, 3);
-    model->changePersistentIndices({at(4, 1), at(4, 2)}, {at(1, 1), at(1, 2)});
-    ASSERT_EQ(ranges(), (std::vector<Rect>{{1, 1, 1, 2}, {0, 0, 2, 3}}));
+    model->changePersistentIndices({ at(4, 1), at(4, 2) }, { at(1, 1), at(1, 2) });
+    ASSERT_EQ(ranges(), (std::vector<Rect> { { 1, 1, 1, 2 }, { 0, 0, 2, 3 } }));
     signals.clear();
     select(2, 1, 2, 2);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_TRUE(selection->isSelected(at(r, c))) << r << "," << c;
-    EXPECT_EQ(ranges(), (std::vector<Rect>{{0, 0, 2, 3}}));
+    EXPECT_EQ(ranges(), (std::vector<Rect> { { 0, 0, 2, 3 } }));
     EXPECT_TRUE(signals.empty()) << "nothing new was selected";
 }
 
@@ -169,7 +168,7 @@ TEST_F(SelectionFixture, UnselectAllEndsOnCornersOutOfOrder)
     select(2, 0, 4, 0);
     select(0, 0, 0, 0);
     // Swap the corners of the first range behind the selection's back.
-    model->changePersistentIndices({at(2, 0), at(4, 0)}, {at(4, 0), at(2, 0)});
+    model->changePersistentIndices({ at(2, 0), at(4, 0) }, { at(4, 0), at(2, 0) });
     ASSERT_GT(selection->getRanges().front().topLeft.getRow(), selection->getRanges().front().bottomRight.getRow());
     selection->unselectAll();
     EXPECT_TRUE(selection->isEmpty());
@@ -181,7 +180,7 @@ TEST_F(SelectionFixture, WholeLevelsAndQueries)
     EXPECT_FALSE(selection->isSelectedAll({}));
     selection->selectAll();
     EXPECT_TRUE(selection->isSelectedAll({}));
-    EXPECT_EQ(signals, std::vector<std::string>{"select 0,0 2,1"});
+    EXPECT_EQ(signals, std::vector<std::string> { "select 0,0 2,1" });
     selection->unselectAll();
     EXPECT_TRUE(selection->isEmpty());
     select(1, 1, 1, 1);
@@ -202,12 +201,12 @@ TEST_F(SelectionFixture, WholeLevelsAndQueries)
 TEST_F(SelectionFixture, WithoutKeepSelectionEveryStructuralChangeClears)
 {
     const std::vector<std::pair<const char*, std::function<void(ModelItemsTree&)>>> changes = {
-        {"insert rows", [](ModelItemsTree& m) { m.insertRows(1, 1, {}); }},
-        {"remove rows", [](ModelItemsTree& m) { m.removeRows(7, 1, {}); }},
-        {"move rows", [](ModelItemsTree& m) { m.moveRows({}, 8, 1, {}, 9 + 1); }},
-        {"insert columns", [](ModelItemsTree& m) { m.insertColumns(0, 1, {}); }},
-        {"remove columns", [](ModelItemsTree& m) { m.removeColumns(1, 1, {}); }},
-        {"reset", [](ModelItemsTree& m) { m.reset(); }},
+        { "insert rows", [](ModelItemsTree& m) { m.insertRows(1, 1, {}); } },
+        { "remove rows", [](ModelItemsTree& m) { m.removeRows(7, 1, {}); } },
+        { "move rows", [](ModelItemsTree& m) { m.moveRows({}, 8, 1, {}, 9 + 1); } },
+        { "insert columns", [](ModelItemsTree& m) { m.insertColumns(0, 1, {}); } },
+        { "remove columns", [](ModelItemsTree& m) { m.removeColumns(1, 1, {}); } },
+        { "reset", [](ModelItemsTree& m) { m.reset(); } },
     };
     for (const auto& [name, change] : changes) {
         make(10, 2);
@@ -216,7 +215,7 @@ TEST_F(SelectionFixture, WithoutKeepSelectionEveryStructuralChangeClears)
         signals.clear();
         change(*model);
         EXPECT_TRUE(selection->isEmpty()) << name;
-        EXPECT_EQ(signals, (std::vector<std::string>{"unselect 0,0 1,0", "unselect 4,1 5,1"})) << name;
+        EXPECT_EQ(signals, (std::vector<std::string> { "unselect 0,0 1,0", "unselect 4,1 5,1" })) << name;
     }
 }
 
@@ -230,25 +229,25 @@ TEST_F(SelectionFixture, KeepSelectionInsertRemoveAndMoveRows)
     };
     const std::vector<Case> cases = {
         // Rows at the insertion point lose their selection, the rest moves with its corners.
-        {"insert inside", {2, 0, 5, 0}, [](ModelItemsTree& m) { m.insertRows(3, 2, {}); }, "..#....#...."},
-        {"insert at the top of the block", {2, 0, 5, 0}, [](ModelItemsTree& m) { m.insertRows(2, 1, {}); },
-         "....###...."},
-        {"append", {2, 0, 5, 0}, [](ModelItemsTree& m) { m.insertRows(10, 2, {}); }, "..####......"},
-        {"insert reaching past the end", {7, 0, 9, 0}, [](ModelItemsTree& m) { m.insertRows(9, 3, {}); },
-         ".......##...."},
-        {"remove overlapping", {2, 0, 5, 0}, [](ModelItemsTree& m) { m.removeRows(4, 4, {}); }, "..##.."},
-        {"remove inside", {0, 0, 9, 0}, [](ModelItemsTree& m) { m.removeRows(5, 1, {}); }, "#########"},
-        {"move selected rows down", {2, 0, 3, 0}, [](ModelItemsTree& m) { m.moveRows({}, 2, 2, {}, 8); },
-         "......##.."},
-        {"move unselected rows into a selected block", {4, 0, 9, 0},
-         [](ModelItemsTree& m) { m.moveRows({}, 2, 2, {}, 8); }, "..####..##"},
+        { "insert inside", { 2, 0, 5, 0 }, [](ModelItemsTree& m) { m.insertRows(3, 2, {}); }, "..#....#...." },
+        { "insert at the top of the block", { 2, 0, 5, 0 }, [](ModelItemsTree& m) { m.insertRows(2, 1, {}); },
+            "....###...." },
+        { "append", { 2, 0, 5, 0 }, [](ModelItemsTree& m) { m.insertRows(10, 2, {}); }, "..####......" },
+        { "insert reaching past the end", { 7, 0, 9, 0 }, [](ModelItemsTree& m) { m.insertRows(9, 3, {}); },
+            ".......##...." },
+        { "remove overlapping", { 2, 0, 5, 0 }, [](ModelItemsTree& m) { m.removeRows(4, 4, {}); }, "..##.." },
+        { "remove inside", { 0, 0, 9, 0 }, [](ModelItemsTree& m) { m.removeRows(5, 1, {}); }, "#########" },
+        { "move selected rows down", { 2, 0, 3, 0 }, [](ModelItemsTree& m) { m.moveRows({}, 2, 2, {}, 8); },
+            "......##.." },
+        { "move unselected rows into a selected block", { 4, 0, 9, 0 },
+            [](ModelItemsTree& m) { m.moveRows({}, 2, 2, {}, 8); }, "..####..##" },
         // One stored range meets both the moved block and the destination.
-        {"block and destination in one range", {0, 0, 9, 0}, [](ModelItemsTree& m) { m.moveRows({}, 2, 2, {}, 8); },
-         "##########"},
-        {"part of a range moved into itself", {1, 0, 6, 0}, [](ModelItemsTree& m) { m.moveRows({}, 5, 3, {}, 3); },
-         ".####.##.."},
-        {"move up past a block", {0, 0, 1, 0}, [](ModelItemsTree& m) { m.moveRows({}, 6, 2, {}, 1); },
-         "#..#......"},
+        { "block and destination in one range", { 0, 0, 9, 0 }, [](ModelItemsTree& m) { m.moveRows({}, 2, 2, {}, 8); },
+            "##########" },
+        { "part of a range moved into itself", { 1, 0, 6, 0 }, [](ModelItemsTree& m) { m.moveRows({}, 5, 3, {}, 3); },
+            ".####.##.." },
+        { "move up past a block", { 0, 0, 1, 0 }, [](ModelItemsTree& m) { m.moveRows({}, 6, 2, {}, 1); },
+            "#..#......" },
     };
     for (const auto& c : cases) {
         make(10, 1);
@@ -267,9 +266,9 @@ TEST_F(SelectionFixture, KeepSelectionRemovalLeavesTwoRanges)
     select(0, 0, 9, 0);
     signals.clear();
     model->removeRows(5, 1, {});
-    EXPECT_EQ(ranges(), (std::vector<Rect>{{0, 0, 4, 0}, {5, 0, 8, 0}}));
+    EXPECT_EQ(ranges(), (std::vector<Rect> { { 0, 0, 4, 0 }, { 5, 0, 8, 0 } }));
     EXPECT_FALSE(selection->isSelected(at(0, 0), at(8, 0)));
-    EXPECT_EQ(signals, std::vector<std::string>{"unselect 5,0 5,0"}) << "sent while the row still exists";
+    EXPECT_EQ(signals, std::vector<std::string> { "unselect 5,0 5,0" }) << "sent while the row still exists";
 }
 
 TEST_F(SelectionFixture, KeepSelectionMovesColumnsAndJoinsAfterwards)
@@ -279,7 +278,7 @@ TEST_F(SelectionFixture, KeepSelectionMovesColumnsAndJoinsAfterwards)
     select(0, 0, 1, 5);
     signals.clear();
     ASSERT_TRUE(model->moveColumns({}, 1, 2, {}, 5));
-    EXPECT_EQ(ranges(), (std::vector<Rect>{{0, 0, 1, 5}})) << "the pieces are joined again";
+    EXPECT_EQ(ranges(), (std::vector<Rect> { { 0, 0, 1, 5 } })) << "the pieces are joined again";
     EXPECT_TRUE(signals.empty()) << "cutting and joining around a move fire nothing";
 }
 

@@ -136,7 +136,7 @@ TEST(ModelProxyBaseTest, SourceChangesAreAnnouncedOnceAndSortIsForwarded)
     connection_manager connections;
     connections.connect(proxy.sourceModelChangedSignal, [&] { ++changes; });
     proxy.setSourceModel(nullptr);
-    KeyList list(ints({1, 2}));
+    KeyList list(ints({ 1, 2 }));
     proxy.setSourceModel(&list);
     proxy.setSourceModel(&list);
     EXPECT_EQ(changes, 1);
@@ -148,7 +148,7 @@ TEST(ModelProxyBaseTest, SourceChangesAreAnnouncedOnceAndSortIsForwarded)
 
 TEST(ModelSortFilterProxyTest, FilteredRowMapping)
 {
-    KeyList list(ints({0, 1, -2, 3, 4}));
+    KeyList list(ints({ 0, 1, -2, 3, 4 }));
     FunctionProxy proxy(&list, nonNegative);
     ModelChecker checker(proxy);
     EXPECT_EQ(proxy.getRowCount({}), 4);
@@ -156,7 +156,7 @@ TEST(ModelSortFilterProxyTest, FilteredRowMapping)
     EXPECT_EQ(proxy.mapFromSource(list.getIndex(3, 0, {})).getRow(), 2);
     EXPECT_EQ(proxy.mapToSource(proxy.getIndex(2, 0, {})), list.getIndex(3, 0, {}));
 
-    KeyList other(ints({9}));
+    KeyList other(ints({ 9 }));
     testing::LogCapture log;
     EXPECT_EQ(proxy.getRowCount(other.getIndex(0, 0, {})), 0);
     EXPECT_TRUE(log.entries().empty()) << "a foreign parent is answered without a message";
@@ -168,7 +168,7 @@ TEST(ModelSortFilterProxyTest, FilteredRowMapping)
 
 TEST(ModelSortFilterProxyTest, StableSortsAndSourceOrder)
 {
-    KeyList list({ModelValue("b"), ModelValue("a"), ModelValue("b")});
+    KeyList list({ ModelValue("b"), ModelValue("a"), ModelValue("b") });
     FunctionProxy proxy(&list);
     list.setKey(0, "b0");
     list.setKey(2, "b2");
@@ -191,68 +191,70 @@ TEST(ModelSortFilterProxyTest, StableSortsAndSourceOrder)
 TEST(ModelSortFilterProxyTest, RemoveRowsInRunsStopsAtTheFirstFailure)
 {
     // Sorted so that proxy rows 0..2 stand for source rows 7, 2, 3.
-    KeyList list(ints({90, 91, 20, 30, 92, 93, 94, 10, 95}));
+    KeyList list(ints({ 90, 91, 20, 30, 92, 93, 94, 10, 95 }));
     FunctionProxy proxy(&list);
     proxy.sort(0, ModelBase::Ascending);
     ASSERT_EQ(shown(proxy), "10 20 30 90 91 92 93 94 95");
     ModelChecker checker(proxy);
     EXPECT_TRUE(proxy.removeRows(0, 3, {}));
-    EXPECT_EQ(list.removals, (std::vector<std::pair<int, int>>{{7, 1}, {2, 2}}));
+    EXPECT_EQ(list.removals, (std::vector<std::pair<int, int>> { { 7, 1 }, { 2, 2 } }));
     EXPECT_EQ(shown(proxy), "90 91 92 93 94 95");
 
-    KeyList refusing(ints({90, 91, 20, 30, 92, 93, 94, 10, 95}));
+    KeyList refusing(ints({ 90, 91, 20, 30, 92, 93, 94, 10, 95 }));
     FunctionProxy second(&refusing);
     second.sort(0, ModelBase::Ascending);
-    refusing.refuse = {7};
+    refusing.refuse = { 7 };
     EXPECT_FALSE(second.removeRows(0, 3, {}));
-    EXPECT_EQ(refusing.removals, (std::vector<std::pair<int, int>>{{7, 1}})) << "no call after the failure";
+    EXPECT_EQ(refusing.removals, (std::vector<std::pair<int, int>> { { 7, 1 } })) << "no call after the failure";
     EXPECT_TRUE(checker.ok()) << checker.errors().front();
 }
 
 TEST(ModelSortFilterProxyTest, IntervalNotificationsComeHighestFirst)
 {
     // Source rows 1, 2 and 5 are shown at proxy rows 7, 0 and 1; rows 3 and 4 are hidden.
-    KeyList list(ints({30, 80, 10, -1, -1, 20, 40, 50, 60, 70}));
+    KeyList list(ints({ 30, 80, 10, -1, -1, 20, 40, 50, 60, 70 }));
     FunctionProxy proxy(&list, nonNegative);
     proxy.sort(0, ModelBase::Ascending);
     ModelChecker checker(proxy);
     NotificationRecorder recorder(proxy);
     list.removeRows(1, 5, {});
-    EXPECT_EQ(recorder.take(), (Lines{"beginRemoveRows root 7 7", "endRemoveRows root 7 7", "beginRemoveRows root 0 1",
-                                      "endRemoveRows root 0 1"}));
+    EXPECT_EQ(recorder.take(),
+        (Lines { "beginRemoveRows root 7 7", "endRemoveRows root 7 7", "beginRemoveRows root 0 1",
+            "endRemoveRows root 0 1" }));
 
     // Two new rows that sort to the top and the bottom: two insertions, the higher one first.
-    KeyList sorted(ints({20, 30, 40, 50, 60}));
+    KeyList sorted(ints({ 20, 30, 40, 50, 60 }));
     FunctionProxy byKey(&sorted);
     byKey.sort(0, ModelBase::Ascending);
     ModelChecker sortedChecker(byKey);
     NotificationRecorder inserts(byKey);
-    sorted.insert(3, ints({10, 70}));
-    EXPECT_EQ(inserts.take(), (Lines{"beginInsertRows root 5 5", "endInsertRows root 5 5", "beginInsertRows root 0 0",
-                                     "endInsertRows root 0 0"}));
+    sorted.insert(3, ints({ 10, 70 }));
+    EXPECT_EQ(inserts.take(),
+        (Lines { "beginInsertRows root 5 5", "endInsertRows root 5 5", "beginInsertRows root 0 0",
+            "endInsertRows root 0 0" }));
     EXPECT_EQ(shown(byKey), "10 20 30 40 50 60 70");
 
     // Unsorted, unfiltered: one insertion at the source's own rows.
-    KeyList plain(ints({1, 2, 3, 4, 5}));
+    KeyList plain(ints({ 1, 2, 3, 4, 5 }));
     FunctionProxy same(&plain);
     same.getRowCount({});
     NotificationRecorder plainLines(same);
-    plain.insert(3, ints({8, 9}));
-    EXPECT_EQ(plainLines.take(), (Lines{"beginInsertRows root 3 4", "endInsertRows root 3 4"}));
+    plain.insert(3, ints({ 8, 9 }));
+    EXPECT_EQ(plainLines.take(), (Lines { "beginInsertRows root 3 4", "endInsertRows root 3 4" }));
     EXPECT_EQ(shown(same), "1 2 3 8 9 4 5");
-    for (const auto* c : {&checker, &sortedChecker})
+    for (const auto* c : { &checker, &sortedChecker })
         EXPECT_TRUE(c->ok()) << c->errors().front();
 }
 
 TEST(ModelSortFilterProxyTest, AMoveArrivesAsALayoutChange)
 {
-    KeyList list(ints({1, 2, 3, 4, 5}));
+    KeyList list(ints({ 1, 2, 3, 4, 5 }));
     FunctionProxy proxy(&list);
     ModelChecker checker(proxy);
     ModelIndexPersistent held(proxy.getIndex(0, 0, {}));
     NotificationRecorder recorder(proxy);
     ASSERT_TRUE(list.moveRows({}, 0, 2, {}, 4));
-    EXPECT_EQ(recorder.take(), (Lines{"beforeLayoutChanged 1", "afterLayoutChanged 1"}));
+    EXPECT_EQ(recorder.take(), (Lines { "beforeLayoutChanged 1", "afterLayoutChanged 1" }));
     EXPECT_EQ(shown(proxy), "3 4 1 2 5");
     EXPECT_EQ(held.getRow(), 2) << "a held index follows its item";
     EXPECT_EQ(held.getData(Role::Display).getInt32(0), 1);
@@ -270,31 +272,31 @@ TEST(ModelSortFilterProxyTest, AMoveArrivesAsALayoutChange)
     treeProxy.getRowCount(treeProxy.getIndex(0, 0, {}));
     NotificationRecorder treeLines(treeProxy);
     ASSERT_TRUE(tree.moveRows(a, 0, 1, b, 1));
-    EXPECT_EQ(treeLines.take(), (Lines{"beforeLayoutChanged 2", "afterLayoutChanged 2"}));
+    EXPECT_EQ(treeLines.take(), (Lines { "beforeLayoutChanged 2", "afterLayoutChanged 2" }));
     EXPECT_EQ(treeProxy.getRowCount(treeProxy.getIndex(1, 0, {})), 2);
 }
 
 TEST(ModelSortFilterProxyTest, DataChangesInAndOutOfTheSortColumn)
 {
-    KeyList list(ints({10, 20, 30, 40}));
+    KeyList list(ints({ 10, 20, 30, 40 }));
     FunctionProxy proxy(&list, nonNegative);
     proxy.sort(0, ModelBase::Ascending);
     ModelChecker checker(proxy);
     NotificationRecorder recorder(proxy);
     list.setKey(0, 35);
-    EXPECT_EQ(recorder.take(), (Lines{"beforeLayoutChanged 1", "afterLayoutChanged 1", "dataChanged 2,0 2,0"}));
+    EXPECT_EQ(recorder.take(), (Lines { "beforeLayoutChanged 1", "afterLayoutChanged 1", "dataChanged 2,0 2,0" }));
     EXPECT_EQ(shown(proxy), "20 30 35 40");
     list.setKey(0, 36); // stays in place: only the data change
-    EXPECT_EQ(recorder.take(), (Lines{"dataChanged 2,0 2,0"}));
+    EXPECT_EQ(recorder.take(), (Lines { "dataChanged 2,0 2,0" }));
     list.setKey(1, -5); // fails the filter now
-    EXPECT_EQ(recorder.take(), (Lines{"beginRemoveRows root 0 0", "endRemoveRows root 0 0"}));
+    EXPECT_EQ(recorder.take(), (Lines { "beginRemoveRows root 0 0", "endRemoveRows root 0 0" }));
     list.setKey(1, 1); // passes again, at its sorted place
-    EXPECT_EQ(recorder.take(), (Lines{"beginInsertRows root 0 0", "endInsertRows root 0 0"}));
+    EXPECT_EQ(recorder.take(), (Lines { "beginInsertRows root 0 0", "endInsertRows root 0 0" }));
 
     proxy.setDynamicSortFilter(false);
     recorder.clear();
     list.setKey(0, 0);
-    EXPECT_EQ(recorder.take(), (Lines{"dataChanged 2,0 2,0"})) << "without the dynamic sort only the data change";
+    EXPECT_EQ(recorder.take(), (Lines { "dataChanged 2,0 2,0" })) << "without the dynamic sort only the data change";
     EXPECT_TRUE(checker.ok()) << checker.errors().front();
 }
 
@@ -333,18 +335,19 @@ TEST(ModelSortFilterProxyTest, RecursiveFilteringOnATree)
     // The first passing child under a rejected parent shows the parent.
     addChild(tree.getIndex(1, 0, {}), "yes");
     EXPECT_EQ(shown(proxy), "no no yes");
-    EXPECT_EQ(recorder.take(), (Lines{"beginInsertRows root 1 1", "endInsertRows root 1 1"}));
+    EXPECT_EQ(recorder.take(), (Lines { "beginInsertRows root 1 1", "endInsertRows root 1 1" }));
     // Removing the last passing child hides it again.
     tree.removeRows(1, 1, tree.getIndex(1, 0, {}));
     EXPECT_EQ(shown(proxy), "no yes");
-    EXPECT_EQ(recorder.take(), (Lines{"beginRemoveRows 1,0 1 1", "endRemoveRows 1,0 1 1", "beginRemoveRows root 1 1",
-                                      "endRemoveRows root 1 1"}));
+    EXPECT_EQ(recorder.take(),
+        (Lines { "beginRemoveRows 1,0 1 1", "endRemoveRows 1,0 1 1", "beginRemoveRows root 1 1",
+            "endRemoveRows root 1 1" }));
     EXPECT_TRUE(checker.ok()) << checker.errors().front();
 }
 
 TEST(ModelSortFilterProxyTest, InvalidateFilterRemovesAndInsertsParentByParent)
 {
-    KeyList list(ints({1, 2, 3, 4, 5, 6}));
+    KeyList list(ints({ 1, 2, 3, 4, 5, 6 }));
     int modulus = 2;
     FunctionProxy proxy(&list, [&](const ModelBase& model, int row, const ModelIndex& parent) {
         return model.getIndex(row, 0, parent).getData(Role::Display).getInt32(0) % modulus == 0;
@@ -357,8 +360,9 @@ TEST(ModelSortFilterProxyTest, InvalidateFilterRemovesAndInsertsParentByParent)
     modulus = 3;
     proxy.invalidateFilter();
     EXPECT_EQ(shown(proxy), "3 6");
-    EXPECT_EQ(recorder.take(), (Lines{"beginRemoveRows root 0 1", "endRemoveRows root 0 1", "beginInsertRows root 0 0",
-                                      "endInsertRows root 0 0"}));
+    EXPECT_EQ(recorder.take(),
+        (Lines { "beginRemoveRows root 0 1", "endRemoveRows root 0 1", "beginInsertRows root 0 0",
+            "endInsertRows root 0 0" }));
     EXPECT_EQ(six.getRow(), 1);
     EXPECT_FALSE(two.isValid());
     EXPECT_TRUE(checker.ok()) << checker.errors().front();
@@ -380,14 +384,18 @@ TEST(ModelSortFilterProxyTest, OldIndexesOfDroppedMappingsAnswerNothing)
     EXPECT_TRUE(proxy.getData(child, Role::Display).isEmpty());
 
     // A source that announces rows beyond the known end: the mapping goes, old indexes die with it.
-    KeyList list(ints({1, 2}));
+    KeyList list(ints({ 1, 2 }));
     FunctionProxy listProxy(&list);
     const ModelIndex old = listProxy.getIndex(1, 0, {});
     testing::LogCapture log;
     struct Liar : ModelList {
         ModelValue getData(const ModelIndex&, std::string_view) const override { return {}; }
         std::int32_t getRowCount(const ModelIndex&) const override { return 1; }
-        void announce() { onBeginInsertRows({}, 5, 5); onEndInsertRows({}, 5, 5); }
+        void announce()
+        {
+            onBeginInsertRows({}, 5, 5);
+            onEndInsertRows({}, 5, 5);
+        }
     } liar;
     FunctionProxy liarProxy(&liar);
     const ModelIndex before = liarProxy.getIndex(0, 0, {});
@@ -418,7 +426,7 @@ TEST(ModelSortFilterProxyTest, InsertedRowsGetTheirColumns)
 
 TEST(ModelSortFilterProxyTest, PersistentIndexesOfVanishedItemsDieAcrossALayoutChange)
 {
-    ModelItemsList list(std::vector<std::string>{"a", "b", "c"}, Role::Display);
+    ModelItemsList list(std::vector<std::string> { "a", "b", "c" }, Role::Display);
     FunctionProxy proxy(&list);
     ModelIndexPersistent c(proxy.getIndex(2, 0, {}));
     // A source sort leaves source persistent indexes on their rows; one that names a row the
