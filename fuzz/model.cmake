@@ -1,1 +1,3 @@
 kestrel_fuzzer(model_script_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/model_script_fuzzer.cpp LIBS f2_model_testing)
+kestrel_fuzzer(model_selection_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/model_selection_fuzzer.cpp LIBS f2_model_testing)
+kestrel_fuzzer(model_proxy_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/model_proxy_fuzzer.cpp LIBS f2_model_testing)

@@ -199,6 +199,15 @@ void ModelBase::changePersistentIndices(const std::vector<ModelIndex>& from, con
         registerRecord(record);
 }
 
+std::vector<ModelIndex> ModelBase::getPersistentIndexes() const
+{
+    std::vector<ModelIndex> out;
+    out.reserve(m_persistent.size());
+    for (const auto& entry : m_persistent)
+        out.push_back(entry.first);
+    return out;
+}
+
 bool ModelBase::comparePersistentIndices(const std::vector<ModelIndex>& indexes) const
 {
     if (m_persistent.size() != indexes.size())

@@ -120,6 +120,8 @@ public:
     void changePersistentIndices(const std::vector<ModelIndex>& from, const std::vector<ModelIndex>& to);
     bool comparePersistentIndices(const std::vector<ModelIndex>& indexes) const;
     std::size_t persistentIndexCount() const noexcept { return m_persistent.size(); }
+    // The indexes the registry holds, in its own order.
+    std::vector<ModelIndex> getPersistentIndexes() const;
 
     bool isMoveAllowed(const ModelIndex& sourceParent, int first, int last, const ModelIndex& destinationParent,
                        int destination, bool rows) const;

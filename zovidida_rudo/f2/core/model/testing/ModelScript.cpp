@@ -10,6 +10,7 @@
 #include "f2/core/model/ModelItemsTree.h"
 #include "f2/core/model/testing/IdentityOracle.h"
 #include "f2/core/model/testing/ModelChecker.h"
+#include "f2/core/model/testing/ScriptBytes.h"
 
 namespace F2::testing {
 
@@ -19,22 +20,7 @@ constexpr std::string_view kId = "id";
 constexpr std::string_view kKey = "key";
 constexpr int kMaxSteps = 300;
 
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
-    bool done() const noexcept { return m_at >= m_size; }
-    int next() noexcept { return m_at < m_size ? m_data[m_at++] : 0; }
-    int below(int n) noexcept { return n > 0 ? next() % n : 0; }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
+using Bytes = ScriptBytes;
 
 std::string identityOf(const ModelIndex& index)
 {
@@ -47,14 +33,22 @@ bool setKey(ModelBase& model, const ModelIndex& index, Bytes& bytes, bool& consi
     const int kind = bytes.below(8);
     const int v = bytes.next() - 128;
     switch (kind) {
-    case 0: return false;
+    case 0:
+        return false;
     case 1:
         consistent = false;
         return model.setData(index, v == 0 ? std::nan("") : v / 4.0, kKey);
-    case 2: consistent = false; return model.setData(index, fmt::format("s{}", v), kKey);
-    case 3: consistent = false; return model.setData(index, static_cast<unsigned long long>(v + 128) << 56, kKey);
-    case 4: consistent = false; return model.setData(index, static_cast<long long>(v), kKey);
-    default: return model.setData(index, v, kKey);
+    case 2:
+        consistent = false;
+        return model.setData(index, fmt::format("s{}", v), kKey);
+    case 3:
+        consistent = false;
+        return model.setData(index, static_cast<unsigned long long>(v + 128) << 56, kKey);
+    case 4:
+        consistent = false;
+        return model.setData(index, static_cast<long long>(v), kKey);
+    default:
+        return model.setData(index, v, kKey);
     }
 }
 
@@ -74,7 +68,7 @@ void collectNodes(const ModelBase& model, const ModelIndex& parent, int depth, s
 }
 
 void gather(std::vector<std::string>& errors, const ModelChecker& checker, const IdentityOracle& oracle,
-            const std::string& step)
+    const std::string& step)
 {
     for (const auto& e : checker.errors())
         errors.push_back(step + ": " + e);
@@ -129,7 +123,8 @@ std::vector<std::string> RunListScript(const std::uint8_t* data, std::size_t siz
             const int count = 1 + bytes.below(3);
             const int destination = bytes.below(n + 2);
             what = fmt::format("moveRows({}, {}, {})", row, count, destination);
-            const bool allowed = row + count <= n && destination <= n && (destination < row || destination > row + count);
+            const bool allowed
+                = row + count <= n && destination <= n && (destination < row || destination > row + count);
             if (list.moveRows({}, row, count, {}, destination) != allowed)
                 errors.push_back(what + (allowed ? " refused" : " accepted"));
             break;
