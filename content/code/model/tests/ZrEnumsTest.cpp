@@ -6,6 +6,7 @@
 
 #include "model/ZrEnums.h"
 #include "model/ZrConfiguration.h"
+#include "model/ZrDrawings.h"
 #include "model/ZrExpiration.h"
 
 using namespace F2;
@@ -108,6 +109,8 @@ std::vector<Table> allTables()
         table<ZrAssetSortType>("ZrAssetSortType", {{0, "simple"}, {1, "name_desc"}, {2, "name_asc"}, {3, "current_price_desc"}, {4, "current_price_asc"}, {5, "commission_turbo_desc"}, {6, "commission_turbo_asc"}, {7, "commission_binary_desc"}, {8, "commission_binary_asc"}, {9, "spread_big_to_small"}, {10, "spread_small_to_big"}, {11, "changes_big_to_small"}, {12, "changes_small_to_big"}, {13, "opentime_desc"}, {14, "opentime_asc"}, {15, "volume_desc"}, {16, "volume_asc"}, {17, "marketcap_desc"}, {18, "marketcap_asc"}, {19, "leverage_desc"}, {20, "leverage_asc"}, {21, "nextexp_desc"}, {22, "nextexp_asc"}, {23, "optionexp_desc"}, {24, "optionexp_asc"}, {25, "cur_price_profit_big_to_small"}, {26, "cur_price_profit_small_to_big"}, {27, "bid_price_asc"}, {28, "bid_price_desc"}, {29, "ask_price_asc"}, {30, "ask_price_desc"}}),
         table<ZrConfigFlags>("ZrConfigFlags", {{2, "amount_selector_lastamounts_tab"}, {3, "auto_margin"}, {4, "trailing_stop"}, {10, "auto_margin_included"}, {7, "is_sort_droped_by_popularity_as"}, {5, "hide_total_in_balance"}, {6, "hide_balances_in_portfolio"}, {7, "is_active_selector_sorting_done"}, {8, "dont_use_3ds_by_default"}, {9, "is_buy_oneclick_exchange"}, {11, "near_close_position_tpsl_notif_not_showed"}, {12, "open_position_tpsl_notif_not_showed"}, {13, "init_exchange_dialog_showed"}, {14, "is_notified_about_crypto_calendar"}, {15, "is_ohlc_hidden"}, {16, "hide_multipliers_disabled_pro"}, {17, "switch_asset_selector_sorting_to_expiration"}, {18, "is_notified_about_autotrade"}, {19, "is_accepted_strategy_risk"}, {0, "none"}}),
         table<ZrBubbleInfo>("ZrBubbleInfo", {{0, "invest"}, {1, "percent"}, {2, "none"}}),
+        table<ZrPlotFigureType>("ZrPlotFigureType", {{0, ""}, {1, "Line"}, {2, "T-Line"}, {3, "H-Line"},
+                                                     {4, "Fibonacci"}, {5, "V-Line"}}),
         table<ZrExpTimeType>("ZrExpTimeType", {{1, "T1M"}, {2, "T5M"}, {3, "T15M"}, {5, "T1H"}, {6, "T3H"},
                                                {7, "T6H"}, {8, "T24H"}}),
     };
