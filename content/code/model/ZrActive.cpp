@@ -25,6 +25,8 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 // Wide enough that no product or sum of server values overflows on the way.
 __extension__ typedef __int128 Wide;
 
+constexpr std::int32_t kMaxRegularExpirations = 10000;
+
 std::int64_t saturate(Wide value)
 {
     if (value > std::numeric_limits<std::int64_t>::max())
@@ -159,7 +161,9 @@ ZrExpirationTimes ZrOptionData::getExpirationTimes(ZrTimePoint now) const
         if (item)
             lastClose = std::max<Wide>(lastClose, at(item->close).time_since_epoch().count());
     }
-    for (std::int32_t i = 0; i < count; ++i) {
+    // No list shows more; a server's count in the billions would otherwise fill memory.
+    const std::int32_t regular = std::min(count, kMaxRegularExpirations);
+    for (std::int32_t i = 0; i < regular; ++i) {
         const Wide candidate = first + static_cast<Wide>(i) * step;
         // Every later candidate is past the schedule's end too.
         if (candidate > lastClose)

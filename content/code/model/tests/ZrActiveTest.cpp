@@ -129,6 +129,9 @@ TEST(ZrOptionDataTest, HostileServerValuesEndQuicklyAndStayInRange)
     const auto many = makeOption({.schedule = {{hm(9, 0), hm(18, 0)}}, .expTime = 1, .count = 2147483647});
     EXPECT_EQ(many->getExpirationTimes(at(hm(17, 59, 50))).size(), 11u);
 
+    const auto endless = makeOption({.schedule = {{0, 4000000000LL}}, .expTime = 1, .count = 2147483647});
+    EXPECT_EQ(endless->getExpirationTimes(at(hm(12, 0))).size(), 10000u);
+
     const std::int64_t far = 100'000'000'000'000LL;
     const auto wide = makeOption({.schedule = {{-far, far}}, .expTime = 2147483647, .count = 3, .deadtime = far});
     const auto times = wide->getExpirationTimes(at(hm(12, 0)));
