@@ -23,6 +23,8 @@ public:
     {
         T value{};
         const std::size_t n = std::min(sizeof(T), m_size - m_at);
+        if (n == 0)
+            return value;
         std::memcpy(&value, m_data + m_at, n);
         m_at += n;
         return value;
