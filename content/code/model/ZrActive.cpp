@@ -36,11 +36,24 @@ std::int64_t saturate(Wide value)
     return static_cast<std::int64_t>(value);
 }
 
-// Buying is possible strictly after an interval opens and up to its close.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Buying is possible strictly after an interval opens and up to its close. The bounds stay in
+// seconds: open * 1e9 < t exactly when open <= floor((t - 1) / 1e9), and t <= close * 1e9
+// exactly when ceil(t / 1e9) <= close, so no bound is converted per interval.
 bool isBuyable(const ZrOptionSchedule& schedule, ZrTimePoint t)
 {
+    const std::int64_t ns = t.time_since_epoch().count();
+    if (ns == std::numeric_limits<std::int64_t>::min())
+        return false;
+    const std::int64_t latestOpen = floorDiv(ns - 1, kNanosPerSecond);
+    const std::int64_t earliestClose = -floorDiv(-ns, kNanosPerSecond);
     for (const auto& item : schedule) {
-        if (item && at(item->open) < t && t <= at(item->close))
+        if (item && item->open <= latestOpen && earliestClose <= item->close)
             return true;
     }
     return false;
@@ -92,8 +105,13 @@ std::string MarginalQtyInfoData::getTypeTranslationKey() const
 
 bool ZrOptionData::isEnabledNow(ZrTimePoint t) const
 {
+    // As in isBuyable, with the open bound included: open * 1e9 <= t exactly when
+    // open <= floor(t / 1e9).
+    const std::int64_t ns = t.time_since_epoch().count();
+    const std::int64_t latestOpen = floorDiv(ns, kNanosPerSecond);
+    const std::int64_t earliestClose = ns == std::numeric_limits<std::int64_t>::min() ? latestOpen : -floorDiv(-ns, kNanosPerSecond);
     for (const auto& item : schedule) {
-        if (item && at(item->open) <= t && t <= at(item->close))
+        if (item && item->open <= latestOpen && earliestClose <= item->close)
             return true;
     }
     return false;
@@ -395,22 +413,32 @@ std::string ZrActiveData::getExchangeTicker(const std::string& separator) const
     return currencyLeftSide + separator + currencyRightSide;
 }
 
-ZrTimePoint ZrActiveData::openTime(ZrTimePoint t, ZrOptionType type) const
-{
-    return openTime(t, std::vector<ZrOptionType>{type});
-}
-
-ZrTimePoint ZrActiveData::openTime(ZrTimePoint t, const std::vector<ZrOptionType>& types) const
+namespace {
+template <typename Matches>
+ZrTimePoint earliestOpen(const ZrOptionList& options, ZrTimePoint t, Matches matches)
 {
     ZrTimePoint earliest{};
     for (const auto& option : options) {
-        if (!option || std::find(types.begin(), types.end(), option->type) == types.end())
+        if (!option || !matches(option->type))
             continue;
         const ZrTimePoint next = option->openTime(t);
         if (next != ZrTimePoint{} && (earliest == ZrTimePoint{} || next < earliest))
             earliest = next;
     }
     return earliest;
+}
+} // namespace
+
+ZrTimePoint ZrActiveData::openTime(ZrTimePoint t, ZrOptionType type) const
+{
+    return earliestOpen(options, t, [type](ZrOptionType candidate) { return candidate == type; });
+}
+
+ZrTimePoint ZrActiveData::openTime(ZrTimePoint t, const std::vector<ZrOptionType>& types) const
+{
+    return earliestOpen(options, t, [&types](ZrOptionType candidate) {
+        return std::find(types.begin(), types.end(), candidate) != types.end();
+    });
 }
 
 ZrTimePoint ZrActiveData::closeTime(ZrTimePoint t, ZrOptionType type) const

@@ -109,6 +109,27 @@ TEST(ZrOptionDataTest, ExpirationEdgeCases)
     EXPECT_TRUE(onOpen->isEnabledNow(at(hm(18, 0))));
 }
 
+TEST(ZrOptionDataTest, BoundsHoldToTheNanosecond)
+{
+    const auto option = makeOption({.type = ZrOptionType::BLITZ, .schedule = {{-10, -5}, {100, 200}}, .expTime = 1, .count = 1});
+    const auto ns = [](std::int64_t seconds, std::int64_t extra) {
+        return ZrTimePoint(ZrClock::duration(seconds * 1'000'000'000 + extra));
+    };
+    struct Case {
+        ZrTimePoint t;
+        bool enabled;
+        bool offers;
+    };
+    for (const Case& c : {Case{ns(100, -1), false, false}, Case{ns(100, 0), true, false}, Case{ns(100, 1), true, true},
+                          Case{ns(200, 0), true, true}, Case{ns(200, 1), false, false}, Case{ns(-10, -1), false, false},
+                          Case{ns(-10, 0), true, false}, Case{ns(-10, 1), true, true}, Case{ns(-5, 0), true, true},
+                          Case{ns(-5, 1), false, false},
+                          Case{ZrTimePoint(ZrClock::duration(std::numeric_limits<std::int64_t>::min())), false, false}}) {
+        EXPECT_EQ(option->isEnabledNow(c.t), c.enabled) << c.t.time_since_epoch().count();
+        EXPECT_EQ(!option->getExpirationTimes(c.t).empty(), c.offers) << c.t.time_since_epoch().count();
+    }
+}
+
 TEST(ZrOptionDataTest, SpecialAtARegularTimeKeepsOneEntryWithItsTitle)
 {
     const auto option = makeOption({.schedule = {{hm(9, 0), hm(18, 0)}}, .count = 3,
