@@ -1,42 +1,32 @@
 #include "model/ZrOptionType.h"
 
-#include <array>
-#include <utility>
+#include "model/ZrEnums.h"
 
 namespace F2 {
 
-namespace {
-constexpr std::array<std::pair<ZrOptionType, std::string_view>, 13> WireNames{{
-    {ZrOptionType::BINARY, "binary"},
-    {ZrOptionType::TURBO, "turbo"},
-    {ZrOptionType::DIGITAL, "digital-option"},
-    {ZrOptionType::CFD, "cfd"},
-    {ZrOptionType::FOREX, "forex"},
-    {ZrOptionType::CRYPTO, "crypto"},
-    {ZrOptionType::FX, "fx-option"},
-    {ZrOptionType::MARGINAL_FOREX, "marginal-forex"},
-    {ZrOptionType::MARGINAL_CFD, "marginal-cfd"},
-    {ZrOptionType::MARGINAL_CRYPTO, "marginal-crypto"},
-    {ZrOptionType::EXCHANGE, "exchange-option"},
-    {ZrOptionType::BLITZ, "blitz-option"},
-    {ZrOptionType::BOOM, "boom-option"},
-}};
-} // namespace
-
-std::string_view optionTypeToString(ZrOptionType type)
+std::string optionTypeToString(ZrOptionType type)
 {
-    for (const auto& [value, name] : WireNames)
-        if (value == type)
-            return name;
-    return {};
+    std::string name(enumToString(type));
+    if (type == ZrOptionType::BINARY || type == ZrOptionType::TURBO)
+        name += "-option";
+    return name;
 }
 
 ZrOptionType optionTypeFromString(std::string_view name)
 {
-    for (const auto& [value, wire] : WireNames)
-        if (wire == name)
-            return value;
-    return ZrOptionType::UNKNOWN;
+    constexpr std::string_view suffix = "-option";
+    // Types whose table name itself ends in the suffix are read whole.
+    constexpr std::string_view wholeNames[] = {"digital-option", "fx-option", "exchange-option", "blitz-option",
+                                               "boom-option"};
+    const auto at = name.find(suffix);
+    if (at != std::string_view::npos) {
+        bool whole = false;
+        for (const auto candidate : wholeNames)
+            whole = whole || candidate == name;
+        if (!whole)
+            return enumFromString<ZrOptionType>(name.substr(0, at));
+    }
+    return enumFromString<ZrOptionType>(name);
 }
 
 } // namespace F2

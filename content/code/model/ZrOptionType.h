@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace F2 {
 
-// Instrument type, as the server numbers it.
+// Instrument type, as the server numbers it. A variable may hold a value the name table does
+// not know (0 after reading an unknown name).
 enum class ZrOptionType : std::int32_t {
     UNKNOWN = 0,
     BINARY = 1,
@@ -23,9 +25,10 @@ enum class ZrOptionType : std::int32_t {
     BOOM = 999,
 };
 
-// The type's wire name; empty for a type without one.
-std::string_view optionTypeToString(ZrOptionType type);
-// The type of a wire name; UNKNOWN for any other text.
+// The wire name requests carry: the table name, with "-option" added for binary and turbo;
+// empty for a type without a name.
+std::string optionTypeToString(ZrOptionType type);
+// The type of a wire or table name; UNKNOWN for any other text.
 ZrOptionType optionTypeFromString(std::string_view name);
 
 } // namespace F2

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 
 namespace zrplot {
 
@@ -15,6 +16,24 @@ struct ZrClock {
 
     // The system's wall clock in this clock's units.
     static time_point now() noexcept;
+
+    // Whole seconds as a time point; server values beyond about ±292 years saturate at the
+    // ends of the range rather than wrapping.
+    static constexpr time_point fromSeconds(std::int64_t seconds) noexcept
+    {
+        constexpr std::int64_t limit = std::numeric_limits<rep>::max() / 1'000'000'000;
+        if (seconds > limit)
+            return time_point(duration(std::numeric_limits<rep>::max()));
+        if (seconds < -limit)
+            return time_point(duration(std::numeric_limits<rep>::min()));
+        return time_point(duration(seconds * 1'000'000'000));
+    }
+
+    // Whole seconds of a time point, truncated toward zero.
+    static constexpr std::int64_t toSeconds(time_point point) noexcept
+    {
+        return point.time_since_epoch().count() / 1'000'000'000;
+    }
 };
 
 } // namespace zrplot

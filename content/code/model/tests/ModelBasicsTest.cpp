@@ -11,7 +11,7 @@ TEST(ZrOptionTypeTest, WireNamesBothWays)
         int value;
         const char* name;
     };
-    for (const Case& c : {Case{1, "binary"}, Case{3, "turbo"}, Case{7, "digital-option"}, Case{8, "cfd"},
+    for (const Case& c : {Case{1, "binary-option"}, Case{3, "turbo-option"}, Case{7, "digital-option"}, Case{8, "cfd"},
                           Case{9, "forex"}, Case{10, "crypto"}, Case{12, "fx-option"}, Case{15, "marginal-forex"},
                           Case{16, "marginal-cfd"}, Case{17, "marginal-crypto"}, Case{18, "exchange-option"},
                           Case{19, "blitz-option"}, Case{999, "boom-option"}}) {

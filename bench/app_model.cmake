@@ -1,0 +1,1 @@
+kestrel_benchmark(asset_frame_bench ${CMAKE_CURRENT_SOURCE_DIR}/asset_frame_bench.cpp LIBS app_model_testing)

@@ -1,0 +1,8 @@
+#include <gtest/gtest.h>
+
+#include "utils/platform/PlatformUtils.h"
+
+TEST(PlatformUtilsTest, DesktopIsNotWebMobile)
+{
+    EXPECT_FALSE(F2::isWebMobile());
+}
