@@ -75,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(msg["version"].getString() == version);
         check(parsed["request_id"].getString() == request.getRequestID());
         check(msg.hasObjectMember("body") == !request.getBody().isNull());
+        // Compared as written text: value equality holds NaN and equal infinities unequal,
+        // and both are valid bodies.
         if (!request.getBody().isNull())
-            check(msg["body"] == request.getBody());
+            check(F2::json::serializeJSONString(msg["body"]) == F2::json::serializeJSONString(request.getBody()));
     }
     check(frame.size() > 1 && frame[0] == 'a');
     const JsonValue unwrapped = F2::json::deserializeJSON(frame.data() + 1, frame.size() - 1, &ok, &error);

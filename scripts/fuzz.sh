@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs
 # each for a bounded time, several at once.
-# Usage: scripts/fuzz.sh [seconds per target, default 10] [target name regex, default all]
+# Usage: scripts/fuzz.sh [seconds per target, default 30] [target name regex, default all]
 # FUZZ_JOBS sets how many run at once (default: half the cores; each may use up to 2 GB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ccache-env.sh
-seconds="${1:-10}"
+seconds="${1:-30}"
 filter="${2:-.}"
 jobs="${FUZZ_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}"
 bash scripts/install-deps.sh

@@ -194,6 +194,8 @@ JsonValue parse(InputStream& input, details::RapidJsonToJsonValueHandler& handle
     if (result.IsError()) {
         if (handler.tooDeep())
             report("The document nests containers deeper than " + std::to_string(MaxNestingDepth) + " levels.", ok, error);
+        else if (handler.tooBig())
+            report(rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig), ok, error);
         else
             report(rapidjson::GetParseError_En(result.Code()), ok, error);
     } else if (ok) {

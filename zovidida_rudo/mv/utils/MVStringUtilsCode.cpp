@@ -234,6 +234,10 @@ void MVStringUtils::cleanComments(std::string& text)
     for (size_t at = text.find("/*"); at != npos; at = text.find("/*", at)) {
         size_t close = text.find("*/", at);
         text.erase(at, close == npos ? npos : close + 2 - at);
+        // "/" before the comment and "*" or "/" after it would join into an opener that was never
+        // in the text; a blank keeps both neighbours as they were.
+        if (at > 0 && at < text.size() && text[at - 1] == '/' && (text[at] == '*' || text[at] == '/'))
+            text.insert(at++, 1, ' ');
     }
 }
 

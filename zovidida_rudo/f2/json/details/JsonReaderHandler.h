@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,7 +40,12 @@ public:
     bool Uint64(std::uint64_t u) { m_writer.readerSlot().setUnsignedInteger(u); return true; }
     bool Double(double d)
     {
-        m_writer.readerSlot().setNumber(m_numberEnd ? precise(d) : d);
+        const double value = m_numberEnd ? precise(d) : d;
+        // Digits beyond the largest double are refused like those the library's own check
+        // catches; only the literal Infinity reads as infinite.
+        if (std::isinf(value) && m_numberEnd && endsInDigit())
+            return refuseTooBig();
+        m_writer.readerSlot().setNumber(value);
         return true;
     }
     bool RawNumber(const Ch* str, rapidjson::SizeType length, bool) { return readNumber(std::string_view(str, length)); }
@@ -59,6 +65,7 @@ public:
     bool EndArray(rapidjson::SizeType) { --m_depth; return m_writer.endArray(); }
 
     bool tooDeep() const { return m_tooDeep; }
+    bool tooBig() const { return m_tooBig; }
 
 private:
     static bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; }
@@ -68,12 +75,25 @@ private:
         double value = fallback;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error == std::errc::result_out_of_range) {
-            // Underflow: strtod rounds to zero or the nearest subnormal.
+            // Underflow: strtod rounds to zero or the nearest subnormal. Overflow gives an
+            // infinity, which the callers refuse.
             value = std::strtod(std::string(text).c_str(), nullptr);
         } else if (error != std::errc() || end != text.data() + text.size()) {
             value = fallback;
         }
         return value;
+    }
+
+    bool endsInDigit() const
+    {
+        const char* end = *m_numberEnd;
+        return end > m_inputStart && end[-1] >= '0' && end[-1] <= '9';
+    }
+
+    bool refuseTooBig()
+    {
+        m_tooBig = true;
+        return false;
     }
 
     // The number's text sits just before the reader's position. A number is preceded only
@@ -115,27 +135,31 @@ private:
             notANumber |= c == 'N';
             infinite |= c == 'I';
         }
-        JsonValue& slot = m_writer.readerSlot();
         if (integral) {
             std::uint64_t magnitude = 0;
             auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
             if (error == std::errc() && end == digits.data() + digits.size()) {
                 if (!minus) {
-                    slot.setUnsignedInteger(magnitude);
+                    m_writer.readerSlot().setUnsignedInteger(magnitude);
                     return true;
                 }
                 if (magnitude <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
-                    slot.setInteger(static_cast<std::int64_t>(~magnitude + 1));
+                    m_writer.readerSlot().setInteger(static_cast<std::int64_t>(~magnitude + 1));
                     return true;
                 }
             }
         }
-        if (notANumber)
-            slot.setNumber(std::numeric_limits<double>::quiet_NaN());
-        else if (infinite)
-            slot.setNumber(minus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
-        else
-            slot.setNumber(toDouble(text, 0.0));
+        double value = 0.0;
+        if (notANumber) {
+            value = std::numeric_limits<double>::quiet_NaN();
+        } else if (infinite) {
+            value = minus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        } else {
+            value = toDouble(text, 0.0);
+            if (std::isinf(value))
+                return refuseTooBig();
+        }
+        m_writer.readerSlot().setNumber(value);
         return true;
     }
 
@@ -156,6 +180,7 @@ private:
     const char* m_inputStart;
     std::size_t m_depth = 0;
     bool m_tooDeep = false;
+    bool m_tooBig = false;
 };
 
 } // namespace F2::json::details

@@ -161,6 +161,60 @@ TEST(JsonTextTest, NanAndInfinityReadBack)
     EXPECT_EQ(value[2].getNumber(), std::numeric_limits<double>::infinity());
 }
 
+// Digits that name a number beyond the largest double are refused by every reader, not only
+// when the library's quick check sees the overflow; the literal Infinity still reads back.
+TEST(JsonTextTest, NumbersBeyondTheLargestDoubleAreRefused)
+{
+    const std::string tooBig[] = {
+        "2e308", "-2e308", "18e307", "17976931348623159e292", "1e400",
+        "[1,1111111111111111111111111111111111111111e290]", "{\"a\":0.5e309}",
+        "8889999" + std::string(119, '4') + "9927e198", // 130 digits, then the exponent
+    };
+    const char* message = "Failed to parse input JSON: Number too big to be stored in double.";
+    for (const std::string& text : tooBig) {
+        bool ok = true;
+        std::string error;
+        parse(text, &ok, &error);
+        EXPECT_FALSE(ok) << text;
+        EXPECT_EQ(error, message) << text;
+
+        ok = true;
+        error.clear();
+        deserializeJSON(text, &ok, &error);
+        EXPECT_FALSE(ok) << text;
+        EXPECT_EQ(error, message) << text;
+
+        bool given = false;
+        details::ChunkReader reader = [&](char* buffer, long long) -> long long {
+            if (given)
+                return 0;
+            given = true;
+            std::memcpy(buffer, text.data(), text.size());
+            return static_cast<long long>(text.size());
+        };
+        ok = true;
+        error.clear();
+        details::deserializeJSONChunks(reader, &ok, &error);
+        EXPECT_FALSE(ok) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+
+    const double largest = std::numeric_limits<double>::max();
+    const std::pair<const char*, double> accepted[] = {
+        {"1.7976931348623157e308", largest},
+        {"1.7976931348623158e308", largest}, // rounds down to the largest double
+        {"-1.7976931348623157e308", -largest},
+        {"Infinity", std::numeric_limits<double>::infinity()},
+        {"-Infinity", -std::numeric_limits<double>::infinity()},
+        {"1e-400", 0.0},
+    };
+    for (const auto& [text, expected] : accepted) {
+        bool ok = false;
+        EXPECT_EQ(parse(text, &ok, nullptr).getNumber(), expected) << text;
+        EXPECT_TRUE(ok) << text;
+    }
+}
+
 TEST(JsonTextTest, ParseErrorsAndTheirMessages)
 {
     struct Case {

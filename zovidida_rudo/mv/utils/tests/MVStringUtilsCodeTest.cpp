@@ -182,5 +182,27 @@ TEST(MVStringUtilsCode, CleanComments)
     }
 }
 
+// Removing a comment must not join the text on either side into a new opener: that text was never
+// a comment and is kept, with a blank where the comment was.
+TEST(MVStringUtilsCode, CleanCommentsNeverJoinsNeighboursIntoAnOpener)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://*c*/*x", "http:/ *x"},
+        {"u=https://*c*/*/y", "u=https:/ */y"},
+        {"http://*a*/*/*b*/c", "http:/ *c"}, // the scan goes on after the blank
+        {"p/ /*c*/*q", "p/ *q"}, // no join: nothing added
+        {"a/**/b", "ab"},
+    };
+    for (const auto& [text, result] : cases) {
+        std::string t = text;
+        S::cleanComments(t);
+        EXPECT_EQ(t, result) << text;
+        EXPECT_EQ(t.find("/*"), std::string::npos) << text;
+        std::string again = t;
+        S::cleanComments(again);
+        EXPECT_EQ(again, t) << "cleaning twice changes " << text;
+    }
+}
+
 } // namespace
 } // namespace F2
