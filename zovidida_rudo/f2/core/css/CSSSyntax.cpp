@@ -180,6 +180,11 @@ public:
                 break;
             }
             case TokenType::String:
+                // The end of the text does not close a string here: a value is one complete text.
+                if (token.raw.size() < 2 || token.raw.back() != token.raw.front()) {
+                    error(i, "Unclosed string in value");
+                    return false;
+                }
                 value.unit = Value::Unit::String;
                 value.text = token.value;
                 break;
