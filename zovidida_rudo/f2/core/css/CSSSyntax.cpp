@@ -88,17 +88,19 @@ public:
     // The index of the token closing the opener at `open`, or `limit` when it stays open.
     std::size_t findClose(std::size_t open, std::size_t limit, int depth)
     {
-        std::vector<TokenType> expected{closerOf(m_tokens[open].type)};
+        // The nesting bound keeps the stack of expected closers small and fixed.
+        TokenType expected[MaxNesting + 1];
+        int count = 0;
+        expected[count++] = closerOf(m_tokens[open].type);
         for (std::size_t i = open + 1; i < limit; ++i) {
             const TokenType type = m_tokens[i].type;
-            if (type == expected.back()) {
-                expected.pop_back();
-                if (expected.empty())
+            if (type == expected[count - 1]) {
+                if (--count == 0)
                     return i;
             } else if (isOpener(type)) {
-                if (depth + static_cast<int>(expected.size()) >= MaxNesting)
+                if (depth + count >= MaxNesting)
                     throw TooDeep{};
-                expected.push_back(closerOf(type));
+                expected[count++] = closerOf(type);
             }
         }
         return limit;

@@ -73,7 +73,7 @@ public:
     std::vector<Token> run()
     {
         std::vector<Token> tokens;
-        tokens.reserve(m_text.size() / 3 + 1);
+        tokens.reserve(m_text.size() / 2 + 1);
         for (;;) {
             skipComments();
             Token token;
