@@ -21,13 +21,16 @@ std::string generatedSheet(std::size_t targetSize)
     std::string css = "@import \"styles/palette.css\";\n:root { accent: #1f8fff; gap: 8px; }\n";
     for (int i = 0; css.size() < targetSize; ++i) {
         const std::string n = std::to_string(i);
-        css += ".panel_" + n + " > button:hover, #bAction" + n + ".primary:down {\n"
-               "    color: rgba(255, 255, 255, 0.85); background: linear-gradient(90deg, #20262e 0%, var(accent) 100%);\n"
-               "    h: 32; margin: 4px 8px 4px 8px; font-size: 14px; transition: opacity 200ms;\n}\n";
-        css += "view_tree_row:nth-child(2n+1):not(.header) .cell_" + n + " { opacity: 0.6; border: 1px solid #333a44; }\n";
+        css += ".panel_" + n + " > button:hover, #bAction" + n
+            + ".primary:down {\n"
+              "    color: rgba(255, 255, 255, 0.85); background: linear-gradient(90deg, #20262e 0%, var(accent) "
+              "100%);\n"
+              "    h: 32; margin: 4px 8px 4px 8px; font-size: 14px; transition: opacity 200ms;\n}\n";
+        css += "view_tree_row:nth-child(2n+1):not(.header) .cell_" + n
+            + " { opacity: 0.6; border: 1px solid #333a44; }\n";
         if (i % 8 == 0)
-            css += "@media (portrait-mode: true) and (max-width: 900), (theme: white) {\n    .panel_" + n +
-                   " { w: 100%; padding: 2pt 1em; }\n}\n";
+            css += "@media (portrait-mode: true) and (max-width: 900), (theme: white) {\n    .panel_" + n
+                + " { w: 100%; padding: 2pt 1em; }\n}\n";
     }
     return css;
 }
@@ -66,8 +69,9 @@ std::string jsonText(std::size_t targetSize)
         if (i)
             json += ',';
         const std::string n = std::to_string(i);
-        json += "{\"selector\":\".panel_" + n + " > button:hover\",\"color\":[255,255,255,0.85],"
-                "\"margin\":[4,8,4,8],\"fontSize\":14,\"gradient\":{\"angle\":90,\"stops\":[\"#20262e\",\"#1f8fff\"]}}";
+        json += "{\"selector\":\".panel_" + n
+            + " > button:hover\",\"color\":[255,255,255,0.85],"
+              "\"margin\":[4,8,4,8],\"fontSize\":14,\"gradient\":{\"angle\":90,\"stops\":[\"#20262e\",\"#1f8fff\"]}}";
     }
     return json + "]";
 }

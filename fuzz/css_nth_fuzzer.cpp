@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(again.a == argument.a && again.b == argument.b);
 
     const std::string text(buffer.get(), size);
-    for (const char* pseudo : {":nth-child(", ":nth-last-child("}) {
+    for (const char* pseudo : { ":nth-child(", ":nth-last-child(" }) {
         if (auto selector = F2::ui::styles::Selector::CreateSelector(std::string("a") + pseudo + text + ")"))
             check(!selector->getSelectorString().empty());
     }

@@ -57,8 +57,8 @@ CSSValuePtr rgbColor(const std::vector<Value>& arguments)
         if (arguments[i].unit != Value::Unit::Operator || arguments[i].op != ',')
             return nullptr;
     Color color(0, 0, 0, 255);
-    if (!channel(arguments[0], 255.0, color.r) || !channel(arguments[2], 255.0, color.g) ||
-        !channel(arguments[4], 255.0, color.b))
+    if (!channel(arguments[0], 255.0, color.r) || !channel(arguments[2], 255.0, color.g)
+        || !channel(arguments[4], 255.0, color.b))
         return nullptr;
     if (arguments.size() == 7 && !channel(arguments[6], 1.0, color.a))
         return nullptr;

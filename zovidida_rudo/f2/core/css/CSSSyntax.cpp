@@ -33,15 +33,32 @@ struct UnitName {
 };
 
 constexpr UnitName Units[] = {
-    {"em", Value::Unit::Em},     {"ex", Value::Unit::Ex},     {"px", Value::Unit::Px},
-    {"cm", Value::Unit::Cm},     {"mm", Value::Unit::Mm},     {"in", Value::Unit::In},
-    {"pt", Value::Unit::Pt},     {"pc", Value::Unit::Pc},     {"deg", Value::Unit::Deg},
-    {"rad", Value::Unit::Rad},   {"grad", Value::Unit::Grad}, {"turn", Value::Unit::Turn},
-    {"ms", Value::Unit::Ms},     {"s", Value::Unit::S},       {"hz", Value::Unit::Hz},
-    {"khz", Value::Unit::KHz},   {"rem", Value::Unit::Rem},   {"ch", Value::Unit::Ch},
-    {"vw", Value::Unit::Vw},     {"vh", Value::Unit::Vh},     {"vmin", Value::Unit::Vmin},
-    {"vmax", Value::Unit::Vmax}, {"dppx", Value::Unit::Dppx}, {"dpi", Value::Unit::Dpi},
-    {"dpcm", Value::Unit::Dpcm}, {"fr", Value::Unit::Fr},
+    { "em", Value::Unit::Em },
+    { "ex", Value::Unit::Ex },
+    { "px", Value::Unit::Px },
+    { "cm", Value::Unit::Cm },
+    { "mm", Value::Unit::Mm },
+    { "in", Value::Unit::In },
+    { "pt", Value::Unit::Pt },
+    { "pc", Value::Unit::Pc },
+    { "deg", Value::Unit::Deg },
+    { "rad", Value::Unit::Rad },
+    { "grad", Value::Unit::Grad },
+    { "turn", Value::Unit::Turn },
+    { "ms", Value::Unit::Ms },
+    { "s", Value::Unit::S },
+    { "hz", Value::Unit::Hz },
+    { "khz", Value::Unit::KHz },
+    { "rem", Value::Unit::Rem },
+    { "ch", Value::Unit::Ch },
+    { "vw", Value::Unit::Vw },
+    { "vh", Value::Unit::Vh },
+    { "vmin", Value::Unit::Vmin },
+    { "vmax", Value::Unit::Vmax },
+    { "dppx", Value::Unit::Dppx },
+    { "dpi", Value::Unit::Dpi },
+    { "dpcm", Value::Unit::Dpcm },
+    { "fr", Value::Unit::Fr },
 };
 
 bool isDelim(const Token& token, char c)
@@ -50,11 +67,14 @@ bool isDelim(const Token& token, char c)
 }
 
 // Thrown when nesting passes the bound; caught at each entry point, so the parse ends at once.
-struct TooDeep {};
+struct TooDeep { };
 
 class SyntaxParser {
 public:
-    explicit SyntaxParser(std::string_view text) : m_tokens(Tokenize(text)) {}
+    explicit SyntaxParser(std::string_view text)
+        : m_tokens(Tokenize(text))
+    {
+    }
 
     std::size_t end() const { return m_tokens.size() - 1; }
     std::vector<ParseError>& errors() { return m_errors; }
@@ -63,7 +83,7 @@ public:
     {
         // A flood of errors from garbage input helps nobody; the first ones locate the fault.
         if (m_errors.size() < 100)
-            m_errors.push_back({m_tokens[std::min(at, end())].line, std::move(message)});
+            m_errors.push_back({ m_tokens[std::min(at, end())].line, std::move(message) });
     }
 
     // ---- nesting ----
@@ -81,8 +101,8 @@ public:
     }
     static bool isOpener(TokenType type)
     {
-        return type == TokenType::LeftBrace || type == TokenType::LeftBracket || type == TokenType::LeftParen ||
-               type == TokenType::Function;
+        return type == TokenType::LeftBrace || type == TokenType::LeftBracket || type == TokenType::LeftParen
+            || type == TokenType::Function;
     }
 
     // The index of the token closing the opener at `open`, or `limit` when it stays open.
@@ -99,7 +119,7 @@ public:
                     return i;
             } else if (isOpener(type)) {
                 if (depth + count >= MaxNesting)
-                    throw TooDeep{};
+                    throw TooDeep {};
                 expected[count++] = closerOf(type);
             }
         }
@@ -107,8 +127,7 @@ public:
     }
 
     // The first token at nesting level 0 in [from, limit) that `stop` accepts, or `limit`.
-    template <typename Stop>
-    std::size_t findTopLevel(std::size_t from, std::size_t limit, int depth, Stop stop)
+    template <typename Stop> std::size_t findTopLevel(std::size_t from, std::size_t limit, int depth, Stop stop)
     {
         for (std::size_t i = from; i < limit; ++i) {
             if (stop(m_tokens[i]))
@@ -169,9 +188,8 @@ public:
                 value.text = token.raw;
                 break;
             case TokenType::Dimension: {
-                const auto known = std::find_if(std::begin(Units), std::end(Units), [&](const UnitName& unit) {
-                    return equalsIgnoringCase(unit.name, token.value);
-                });
+                const auto known = std::find_if(std::begin(Units), std::end(Units),
+                    [&](const UnitName& unit) { return equalsIgnoringCase(unit.name, token.value); });
                 expectTerm = afterComma = false;
                 if (known == std::end(Units))
                     continue; // a unit nobody reads: the value is left out
@@ -208,7 +226,7 @@ public:
                 break;
             case TokenType::Function: {
                 if (depth + 1 >= MaxNesting)
-                    throw TooDeep{};
+                    throw TooDeep {};
                 const std::size_t close = findClose(i, limit, depth);
                 if (close == limit) {
                     error(i, "Unclosed function '" + token.value + "('");
@@ -271,9 +289,9 @@ public:
         static constexpr struct {
             char c;
             SelectorMatch match;
-        } Operators[] = {{'~', SelectorMatch::AttributeList},    {'|', SelectorMatch::AttributeHyphen},
-                         {'*', SelectorMatch::AttributeContain}, {'^', SelectorMatch::AttributeBegin},
-                         {'$', SelectorMatch::AttributeEnd}};
+        } Operators[] = { { '~', SelectorMatch::AttributeList }, { '|', SelectorMatch::AttributeHyphen },
+            { '*', SelectorMatch::AttributeContain }, { '^', SelectorMatch::AttributeBegin },
+            { '$', SelectorMatch::AttributeEnd } };
         if (isDelim(m_tokens[i], '=')) {
             item.match = SelectorMatch::AttributeExact;
             ++i;
@@ -304,7 +322,7 @@ public:
 
     static bool isLegacyPseudoElement(std::string_view name)
     {
-        for (std::string_view known : {"before", "after", "first-line", "first-letter"})
+        for (std::string_view known : { "before", "after", "first-line", "first-letter" })
             if (equalsIgnoringCase(name, known))
                 return true;
         return false;
@@ -369,7 +387,7 @@ public:
                     ++i;
                 } else if (name.type == TokenType::Function) {
                     if (depth + 1 >= MaxNesting)
-                        throw TooDeep{};
+                        throw TooDeep {};
                     const std::size_t close = findClose(i, limit, depth);
                     if (close == limit) {
                         error(i, "Unclosed pseudo-class '" + name.value + "('");
@@ -449,8 +467,8 @@ public:
         SelectorList list;
         std::size_t from = begin;
         for (;;) {
-            const std::size_t comma =
-                findTopLevel(from, limit, depth, [](const Token& t) { return t.type == TokenType::Comma; });
+            const std::size_t comma
+                = findTopLevel(from, limit, depth, [](const Token& t) { return t.type == TokenType::Comma; });
             auto chain = parseChain(from, comma, depth);
             if (!chain)
                 return std::nullopt;
@@ -499,8 +517,8 @@ public:
         if (m_tokens[i].type == TokenType::Ident) {
             std::size_t next = i + 1;
             skipWhitespace(next, limit);
-            const bool restricted = equalsIgnoringCase(m_tokens[i].value, "not") ||
-                                    equalsIgnoringCase(m_tokens[i].value, "only");
+            const bool restricted
+                = equalsIgnoringCase(m_tokens[i].value, "not") || equalsIgnoringCase(m_tokens[i].value, "only");
             if (restricted && next < limit) {
                 query.restrictor = equalsIgnoringCase(m_tokens[i].value, "not") ? MediaQueryData::Restrictor::Not
                                                                                 : MediaQueryData::Restrictor::Only;
@@ -543,13 +561,13 @@ public:
             return list;
         std::size_t from = begin;
         for (;;) {
-            const std::size_t comma =
-                findTopLevel(from, limit, depth, [](const Token& t) { return t.type == TokenType::Comma; });
+            const std::size_t comma
+                = findTopLevel(from, limit, depth, [](const Token& t) { return t.type == TokenType::Comma; });
             MediaQueryData query;
             if (!parseMediaQuery(from, comma, depth, query)) {
                 // A query that cannot be read matches nothing; the others of the list stand.
                 error(from, "Invalid media query");
-                query = MediaQueryData{MediaQueryData::Restrictor::Not, "all", {}};
+                query = MediaQueryData { MediaQueryData::Restrictor::Not, "all", {} };
             }
             list.push_back(std::move(query));
             if (comma == limit)
@@ -594,8 +612,8 @@ public:
             std::size_t valueEnd = stop;
             trim(valueBegin, valueEnd);
             // "!important" at the end.
-            if (valueEnd > valueBegin && m_tokens[valueEnd - 1].type == TokenType::Ident &&
-                equalsIgnoringCase(m_tokens[valueEnd - 1].value, "important")) {
+            if (valueEnd > valueBegin && m_tokens[valueEnd - 1].type == TokenType::Ident
+                && equalsIgnoringCase(m_tokens[valueEnd - 1].value, "important")) {
                 std::size_t bang = valueEnd - 1;
                 while (bang > valueBegin && m_tokens[bang - 1].type == TokenType::Whitespace)
                     --bang;
@@ -618,9 +636,8 @@ public:
     // The index of the ";" or "}" that ends the at-rule at `at`, or limit.
     std::size_t findAtRuleEnd(std::size_t at, std::size_t limit, int depth)
     {
-        const std::size_t stop = findTopLevel(at + 1, limit, depth, [](const Token& t) {
-            return t.type == TokenType::Semicolon || t.type == TokenType::LeftBrace;
-        });
+        const std::size_t stop = findTopLevel(at + 1, limit, depth,
+            [](const Token& t) { return t.type == TokenType::Semicolon || t.type == TokenType::LeftBrace; });
         if (stop < limit && m_tokens[stop].type == TokenType::LeftBrace)
             return findClose(stop, limit, depth);
         return stop;
@@ -631,13 +648,10 @@ public:
         static constexpr struct {
             std::string_view name;
             Rule::Kind kind;
-        } Kinds[] = {{"media", Rule::Kind::Media},
-                     {"font-face", Rule::Kind::FontFace},
-                     {"page", Rule::Kind::Page},
-                     {"keyframes", Rule::Kind::Keyframes},
-                     {"-webkit-keyframes", Rule::Kind::Keyframes},
-                     {"charset", Rule::Kind::Charset},
-                     {"supports", Rule::Kind::Supports}};
+        } Kinds[]
+            = { { "media", Rule::Kind::Media }, { "font-face", Rule::Kind::FontFace }, { "page", Rule::Kind::Page },
+                  { "keyframes", Rule::Kind::Keyframes }, { "-webkit-keyframes", Rule::Kind::Keyframes },
+                  { "charset", Rule::Kind::Charset }, { "supports", Rule::Kind::Supports } };
         for (const auto& known : Kinds)
             if (equalsIgnoringCase(name, known.name))
                 return known.kind;
@@ -652,7 +666,8 @@ public:
         if (i < limit && (m_tokens[i].type == TokenType::String || m_tokens[i].type == TokenType::Url)) {
             import.href = m_tokens[i].value;
             ++i;
-        } else if (i < limit && m_tokens[i].type == TokenType::Function && equalsIgnoringCase(m_tokens[i].value, "url")) {
+        } else if (i < limit && m_tokens[i].type == TokenType::Function
+            && equalsIgnoringCase(m_tokens[i].value, "url")) {
             const std::size_t close = findClose(i, limit, depth);
             std::size_t at = i + 1;
             std::size_t inner = close;
@@ -672,22 +687,21 @@ public:
     }
 
     void parseRules(std::size_t begin, std::size_t limit, int depth, bool topLevel, ParsedStyleSheet& sheet,
-                    std::vector<Rule>& rules)
+        std::vector<Rule>& rules)
     {
         if (depth >= MaxNesting)
-            throw TooDeep{};
+            throw TooDeep {};
         std::size_t i = begin;
         while (i < limit) {
             const Token& token = m_tokens[i];
-            if (token.type == TokenType::Whitespace || (topLevel && (token.type == TokenType::CDO ||
-                                                                     token.type == TokenType::CDC))) {
+            if (token.type == TokenType::Whitespace
+                || (topLevel && (token.type == TokenType::CDO || token.type == TokenType::CDC))) {
                 ++i;
                 continue;
             }
             if (token.type == TokenType::AtKeyword) {
-                const std::size_t stop = findTopLevel(i + 1, limit, depth, [](const Token& t) {
-                    return t.type == TokenType::Semicolon || t.type == TokenType::LeftBrace;
-                });
+                const std::size_t stop = findTopLevel(i + 1, limit, depth,
+                    [](const Token& t) { return t.type == TokenType::Semicolon || t.type == TokenType::LeftBrace; });
                 const bool hasBlock = stop < limit && m_tokens[stop].type == TokenType::LeftBrace;
                 const std::size_t blockEnd = hasBlock ? findClose(stop, limit, depth) : stop;
                 if (equalsIgnoringCase(token.value, "import")) {
@@ -719,8 +733,8 @@ public:
                 ++i;
                 continue;
             }
-            const std::size_t open =
-                findTopLevel(i, limit, depth, [](const Token& t) { return t.type == TokenType::LeftBrace; });
+            const std::size_t open
+                = findTopLevel(i, limit, depth, [](const Token& t) { return t.type == TokenType::LeftBrace; });
             if (open == limit) {
                 error(i, "Rule without a block");
                 return;
@@ -776,8 +790,8 @@ std::uint64_t SelectorChain::specificity() const
             break;
         }
     }
-    return std::min<std::uint64_t>(ids, 0xFF) << 16 | std::min<std::uint64_t>(classes, 0xFF) << 8 |
-           std::min<std::uint64_t>(types, 0xFF);
+    return std::min<std::uint64_t>(ids, 0xFF) << 16 | std::min<std::uint64_t>(classes, 0xFF) << 8
+        | std::min<std::uint64_t>(types, 0xFF);
 }
 
 ParsedStyleSheet CSSSyntax::ParseStyleSheet(std::string_view text)
@@ -785,7 +799,7 @@ ParsedStyleSheet CSSSyntax::ParseStyleSheet(std::string_view text)
     ParsedStyleSheet sheet;
     if (text.size() > MaxInputLength) {
         sheet.complete = false;
-        sheet.errors.push_back({0, std::string(TooLong)});
+        sheet.errors.push_back({ 0, std::string(TooLong) });
         return sheet;
     }
     SyntaxParser parser(text);
@@ -795,7 +809,7 @@ ParsedStyleSheet CSSSyntax::ParseStyleSheet(std::string_view text)
         sheet.rules.clear();
         sheet.imports.clear();
         sheet.complete = false;
-        parser.errors().push_back({0, std::string(NestedTooDeeply)});
+        parser.errors().push_back({ 0, std::string(NestedTooDeeply) });
     }
     sheet.errors = std::move(parser.errors());
     return sheet;
@@ -805,7 +819,7 @@ ParsedSelectors CSSSyntax::ParseSelectors(std::string_view text)
 {
     ParsedSelectors result;
     if (text.size() > MaxInputLength) {
-        result.errors.push_back({0, std::string(TooLong)});
+        result.errors.push_back({ 0, std::string(TooLong) });
         return result;
     }
     SyntaxParser parser(text);
@@ -813,7 +827,7 @@ ParsedSelectors CSSSyntax::ParseSelectors(std::string_view text)
         if (auto list = parser.parseSelectorList(0, parser.end(), 0))
             result.selectors = std::move(*list);
     } catch (const TooDeep&) {
-        parser.errors().push_back({0, std::string(NestedTooDeeply)});
+        parser.errors().push_back({ 0, std::string(NestedTooDeeply) });
     }
     result.errors = std::move(parser.errors());
     return result;
@@ -823,7 +837,7 @@ ParsedValues CSSSyntax::ParseValues(std::string_view text)
 {
     ParsedValues result;
     if (text.size() > MaxInputLength) {
-        result.errors.push_back({0, std::string(TooLong)});
+        result.errors.push_back({ 0, std::string(TooLong) });
         return result;
     }
     SyntaxParser parser(text);
@@ -832,7 +846,7 @@ ParsedValues CSSSyntax::ParseValues(std::string_view text)
         if (parser.parseValues(0, parser.end(), 0, values))
             result.values = std::move(values);
     } catch (const TooDeep&) {
-        parser.errors().push_back({0, std::string(NestedTooDeeply)});
+        parser.errors().push_back({ 0, std::string(NestedTooDeeply) });
     }
     result.errors = std::move(parser.errors());
     return result;
@@ -842,14 +856,14 @@ ParsedMediaList CSSSyntax::ParseMediaList(std::string_view text)
 {
     ParsedMediaList result;
     if (text.size() > MaxInputLength) {
-        result.errors.push_back({0, std::string(TooLong)});
+        result.errors.push_back({ 0, std::string(TooLong) });
         return result;
     }
     SyntaxParser parser(text);
     try {
         result.media = parser.parseMediaList(0, parser.end(), 0);
     } catch (const TooDeep&) {
-        parser.errors().push_back({0, std::string(NestedTooDeeply)});
+        parser.errors().push_back({ 0, std::string(NestedTooDeeply) });
     }
     result.errors = std::move(parser.errors());
     return result;

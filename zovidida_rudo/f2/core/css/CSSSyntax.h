@@ -88,20 +88,20 @@ enum class SelectorMatch : std::uint8_t {
     PseudoClass,
     PseudoElement,
     PagePseudoClass,
-    AttributeExact,   // [a=v]
-    AttributeSet,     // [a]
-    AttributeList,    // [a~=v]
-    AttributeHyphen,  // [a|=v]
+    AttributeExact, // [a=v]
+    AttributeSet, // [a]
+    AttributeList, // [a~=v]
+    AttributeHyphen, // [a|=v]
     AttributeContain, // [a*=v]
-    AttributeBegin,   // [a^=v]
-    AttributeEnd,     // [a$=v]
+    AttributeBegin, // [a^=v]
+    AttributeEnd, // [a$=v]
 };
 
 enum class SelectorRelation : std::uint8_t {
     None, // the next item belongs to the same compound
     Descendant,
     Child,
-    DirectAdjacent,   // +
+    DirectAdjacent, // +
     IndirectAdjacent, // ~
 };
 

@@ -36,8 +36,8 @@ int hexValue(char c)
 
 bool isNameStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) >= 0x80 ||
-           c == '\0';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) >= 0x80
+        || c == '\0';
 }
 
 bool isNameChar(char c)
@@ -68,7 +68,10 @@ void appendUtf8(std::string& out, std::uint32_t cp)
 
 class Tokenizer {
 public:
-    explicit Tokenizer(std::string_view text) : m_text(text) {}
+    explicit Tokenizer(std::string_view text)
+        : m_text(text)
+    {
+    }
 
     std::vector<Token> run()
     {
@@ -91,10 +94,7 @@ public:
     }
 
 private:
-    char peek(std::size_t ahead = 0) const
-    {
-        return m_at + ahead < m_text.size() ? m_text[m_at + ahead] : '\x7F';
-    }
+    char peek(std::size_t ahead = 0) const { return m_at + ahead < m_text.size() ? m_text[m_at + ahead] : '\x7F'; }
     bool has(std::size_t ahead) const { return m_at + ahead < m_text.size(); }
 
     void advance(std::size_t count = 1)
@@ -348,8 +348,8 @@ private:
     {
         std::string name = consumeName();
         if (peek() == '(' && has(0)) {
-            const bool isUrl = name.size() == 3 && (name[0] | 0x20) == 'u' && (name[1] | 0x20) == 'r' &&
-                               (name[2] | 0x20) == 'l';
+            const bool isUrl
+                = name.size() == 3 && (name[0] | 0x20) == 'u' && (name[1] | 0x20) == 'r' && (name[2] | 0x20) == 'l';
             advance();
             if (isUrl) {
                 std::size_t ahead = 0;
@@ -370,7 +370,8 @@ private:
 
     bool startsUnicodeRange() const
     {
-        return (peek() == 'u' || peek() == 'U') && peek(1) == '+' && has(2) && (hexValue(peek(2)) >= 0 || peek(2) == '?');
+        return (peek() == 'u' || peek() == 'U') && peek(1) == '+' && has(2)
+            && (hexValue(peek(2)) >= 0 || peek(2) == '?');
     }
 
     void consumeUnicodeRange(Token& token)
@@ -414,14 +415,15 @@ private:
                 token.value = consumeName();
                 return;
             }
-        } else if (c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == ',' || c == ':' ||
-                   c == ';') {
+        } else if (c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == ',' || c == ':'
+            || c == ';') {
             static constexpr struct {
                 char c;
                 TokenType type;
-            } Simple[] = {{'(', TokenType::LeftParen},    {')', TokenType::RightParen}, {'[', TokenType::LeftBracket},
-                          {']', TokenType::RightBracket}, {'{', TokenType::LeftBrace},  {'}', TokenType::RightBrace},
-                          {',', TokenType::Comma},        {':', TokenType::Colon},      {';', TokenType::Semicolon}};
+            } Simple[]
+                = { { '(', TokenType::LeftParen }, { ')', TokenType::RightParen }, { '[', TokenType::LeftBracket },
+                      { ']', TokenType::RightBracket }, { '{', TokenType::LeftBrace }, { '}', TokenType::RightBrace },
+                      { ',', TokenType::Comma }, { ':', TokenType::Colon }, { ';', TokenType::Semicolon } };
             for (const auto& simple : Simple)
                 if (simple.c == c)
                     token.type = simple.type;

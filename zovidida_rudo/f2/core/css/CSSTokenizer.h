@@ -10,10 +10,10 @@ namespace F2::core::css {
 
 enum class TokenType : std::uint8_t {
     Ident,
-    Function,  // the name without "("
+    Function, // the name without "("
     AtKeyword, // the name without "@"
-    Hash,      // the text without "#"
-    String,    // unescaped, without its quotes
+    Hash, // the text without "#"
+    String, // unescaped, without its quotes
     BadString,
     Url, // the address of an unquoted url(...)
     BadUrl,

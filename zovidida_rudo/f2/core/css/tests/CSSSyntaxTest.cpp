@@ -13,9 +13,8 @@ namespace {
 // "type:value" per token, white space as "_".
 std::string tokens(std::string_view text)
 {
-    static const char* const Names[] = {"ident", "fn",   "at", "hash", "str", "badstr", "url", "badurl", "delim",
-                                        "num",   "pct",  "dim", "ur",  "_",   "<!--",   "-->", ":",      ";",
-                                        ",",     "[",    "]",   "(",   ")",   "{",      "}",   "end"};
+    static const char* const Names[] = { "ident", "fn", "at", "hash", "str", "badstr", "url", "badurl", "delim", "num",
+        "pct", "dim", "ur", "_", "<!--", "-->", ":", ";", ",", "[", "]", "(", ")", "{", "}", "end" };
     std::string out;
     for (const Token& t : Tokenize(text)) {
         if (!out.empty())
@@ -39,22 +38,22 @@ TEST(CSSTokenizer, SplitsTextAfterTheSyntaxRules)
         const char* expected;
     };
     const Case cases[] = {
-        {"a{b:1px}", "ident:a { ident:b : dim:px=1i } end"},
-        {"/* c */x /**/ y", "ident:x _ _ ident:y end"},
-        {"#a1 #1a", "hash:a1 _ hash:1a end"},
-        {"50% -.5e1 +3", "pct=50i _ num=-5 _ num=3i end"},
-        {"2n+1", "dim:n=2i num=1i end"},
-        {"\"a\\\"b\" 'c", "str:a\"b _ str:c end"},
-        {"\"broken\nx", "badstr:broken _ ident:x end"},
-        {"url( x.png ) url(\"y\")", "url:x.png _ fn:url str:y ) end"},
-        {"url(a b)", "badurl end"},
-        {"\\31 a", "ident:1a end"},
-        {"@media --x", "at:media _ ident:--x end"},
-        {"<!-- -->", "<!-- _ --> end"},
-        {"u+0-7F", "ur end"},
-        {"rgba(1,2)", "fn:rgba num=1i , num=2i ) end"},
-        {"1e999", "num=inf end"},
-        {"/* open", "end"},
+        { "a{b:1px}", "ident:a { ident:b : dim:px=1i } end" },
+        { "/* c */x /**/ y", "ident:x _ _ ident:y end" },
+        { "#a1 #1a", "hash:a1 _ hash:1a end" },
+        { "50% -.5e1 +3", "pct=50i _ num=-5 _ num=3i end" },
+        { "2n+1", "dim:n=2i num=1i end" },
+        { "\"a\\\"b\" 'c", "str:a\"b _ str:c end" },
+        { "\"broken\nx", "badstr:broken _ ident:x end" },
+        { "url( x.png ) url(\"y\")", "url:x.png _ fn:url str:y ) end" },
+        { "url(a b)", "badurl end" },
+        { "\\31 a", "ident:1a end" },
+        { "@media --x", "at:media _ ident:--x end" },
+        { "<!-- -->", "<!-- _ --> end" },
+        { "u+0-7F", "ur end" },
+        { "rgba(1,2)", "fn:rgba num=1i , num=2i ) end" },
+        { "1e999", "num=inf end" },
+        { "/* open", "end" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(tokens(c.text), c.expected) << c.text;
@@ -76,9 +75,15 @@ std::string chain(const SelectorChain& selector)
     std::string out;
     for (const auto& item : selector.items) {
         switch (item.match) {
-        case SelectorMatch::Tag: out += item.name; break;
-        case SelectorMatch::Id: out += "#" + item.value; break;
-        case SelectorMatch::Class: out += "." + item.value; break;
+        case SelectorMatch::Tag:
+            out += item.name;
+            break;
+        case SelectorMatch::Id:
+            out += "#" + item.value;
+            break;
+        case SelectorMatch::Class:
+            out += "." + item.value;
+            break;
         case SelectorMatch::PseudoClass:
             out += ":" + item.value;
             if (!item.selectorList.empty())
@@ -86,11 +91,17 @@ std::string chain(const SelectorChain& selector)
             else if (!item.argument.empty())
                 out += item.argument;
             break;
-        case SelectorMatch::PseudoElement: out += "::" + item.value; break;
-        case SelectorMatch::AttributeSet: out += "[" + item.name + "]"; break;
-        default: out += "[" + item.name + "~" + std::to_string(static_cast<int>(item.match)) + item.value + "]"; break;
+        case SelectorMatch::PseudoElement:
+            out += "::" + item.value;
+            break;
+        case SelectorMatch::AttributeSet:
+            out += "[" + item.name + "]";
+            break;
+        default:
+            out += "[" + item.name + "~" + std::to_string(static_cast<int>(item.match)) + item.value + "]";
+            break;
         }
-        static const char* const Relations[] = {"", " <desc< ", " <child< ", " <adj< ", " <sib< "};
+        static const char* const Relations[] = { "", " <desc< ", " <child< ", " <adj< ", " <sib< " };
         out += Relations[static_cast<int>(item.relation)];
     }
     return out;
@@ -104,17 +115,17 @@ TEST(CSSSyntax, SelectorChainsListTheRightmostCompoundFirst)
         std::uint64_t specificity;
     };
     const Case cases[] = {
-        {"panel", "panel", 0x1},
-        {"*", "*", 0},
-        {"#pRegulatorIcons.right_tag > panel", "panel <child< #pRegulatorIcons.right_tag", 0x10101},
-        {"a b+c~d", "d <sib< c <adj< b <desc< a", 4},
-        {"a  >  b", "b <child< a", 2},
-        {"view_tree_row:header-row:hover", "view_tree_row:header-row:hover", 0x201},
-        {"li:nth-child( 2n + 1 )", "li:nth-child(2n + 1", 0x101},
-        {"x:not(.a .b)", "x:not({.b <desc< .a}", 0x101},
-        {"[isVisible=\"true\"][k]", "[isVisible~6true][k]", 0x200},
-        {"[a~=b][c|=d][e*=f][g^=h][i$=j]", "[a~8b][c~9d][e~10f][g~11h][i~12j]", 0x500},
-        {"p::before:after", "p::before::after", 0x3},
+        { "panel", "panel", 0x1 },
+        { "*", "*", 0 },
+        { "#pRegulatorIcons.right_tag > panel", "panel <child< #pRegulatorIcons.right_tag", 0x10101 },
+        { "a b+c~d", "d <sib< c <adj< b <desc< a", 4 },
+        { "a  >  b", "b <child< a", 2 },
+        { "view_tree_row:header-row:hover", "view_tree_row:header-row:hover", 0x201 },
+        { "li:nth-child( 2n + 1 )", "li:nth-child(2n + 1", 0x101 },
+        { "x:not(.a .b)", "x:not({.b <desc< .a}", 0x101 },
+        { "[isVisible=\"true\"][k]", "[isVisible~6true][k]", 0x200 },
+        { "[a~=b][c|=d][e*=f][g^=h][i$=j]", "[a~8b][c~9d][e~10f][g~11h][i~12j]", 0x500 },
+        { "p::before:after", "p::before::after", 0x3 },
     };
     for (const auto& c : cases) {
         const auto parsed = CSSSyntax::ParseSelectors(c.text);
@@ -139,7 +150,8 @@ TEST(CSSSyntax, SpecificitySaturatesEachByte)
 
 TEST(CSSSyntax, BadSelectorsDropTheWholeList)
 {
-    for (const char* text : {"a,", ",a", "a > ", "a..b", "#1x", "a[b", "a:not(", "ns|a", "a ! b", "a:", "a:nth-child("}) {
+    for (const char* text :
+        { "a,", ",a", "a > ", "a..b", "#1x", "a[b", "a:not(", "ns|a", "a ! b", "a:", "a:nth-child(" }) {
         const auto parsed = CSSSyntax::ParseSelectors(text);
         EXPECT_TRUE(parsed.selectors.empty()) << text;
         EXPECT_FALSE(parsed.errors.empty()) << text;
@@ -229,7 +241,8 @@ TEST(CSSSyntax, ErrorsDropOnlyWhatTheyTouchAndCarryTheirLine)
 
 TEST(CSSSyntax, ValueListsKeepTypesRawTextAndCommaOperators)
 {
-    const auto parsed = CSSSyntax::ParseValues("linear-gradient(90deg, #ff0 0%, blue 20ms) 'q' url(a.png) 7 7.0 3furlongs a/b");
+    const auto parsed
+        = CSSSyntax::ParseValues("linear-gradient(90deg, #ff0 0%, blue 20ms) 'q' url(a.png) 7 7.0 3furlongs a/b");
     ASSERT_TRUE(parsed.values.has_value());
     const auto& values = *parsed.values;
     ASSERT_EQ(values.size(), 8u); // the unknown unit is left out
@@ -252,7 +265,7 @@ TEST(CSSSyntax, ValueListsKeepTypesRawTextAndCommaOperators)
     EXPECT_FALSE(values[4].isInteger);
     EXPECT_EQ(values[6].op, '/');
 
-    for (const char* bad : {"a;", "{", "f(1,,2)", "f(", ",a", "a,", "@x", "a !b", "(1)", "[a]"})
+    for (const char* bad : { "a;", "{", "f(1,,2)", "f(", ",a", "a,", "@x", "a !b", "(1)", "[a]" })
         EXPECT_FALSE(CSSSyntax::ParseValues(bad).values.has_value()) << bad;
 }
 

@@ -82,36 +82,36 @@ struct Feature {
 };
 
 constexpr Feature Features[] = {
-    {"width", Kind::Integer, 0, 0},
-    {"min-width", Kind::Integer, 0, 1},
-    {"max-width", Kind::Integer, 0, 2},
-    {"height", Kind::Integer, 1, 0},
-    {"min-height", Kind::Integer, 1, 1},
-    {"max-height", Kind::Integer, 1, 2},
-    {"window-width", Kind::Integer, 2, 0},
-    {"min-window-width", Kind::Integer, 2, 1},
-    {"max-window-width", Kind::Integer, 2, 2},
-    {"window-height", Kind::Integer, 3, 0},
-    {"min-window-height", Kind::Integer, 3, 1},
-    {"max-window-height", Kind::Integer, 3, 2},
-    {"aspect-ratio", Kind::Real, 0, 0},
-    {"min-aspect-ratio", Kind::Real, 0, 1},
-    {"max-aspect-ratio", Kind::Real, 0, 2},
-    {"scale", Kind::Real, 1, 0},
-    {"min-scale", Kind::Real, 1, 1},
-    {"max-scale", Kind::Real, 1, 2},
-    {"pointer", Kind::Flag, 0, 0},
-    {"touch", Kind::Flag, 1, 0},
-    {"platform", Kind::Text, 0, 0},
-    {"theme", Kind::Text, 1, 0},
-    {"brand", Kind::Text, 2, 0},
-    {"host-os", Kind::Text, 3, 0},
-    {"portrait-mode", Kind::Flag, 2, 0},
+    { "width", Kind::Integer, 0, 0 },
+    { "min-width", Kind::Integer, 0, 1 },
+    { "max-width", Kind::Integer, 0, 2 },
+    { "height", Kind::Integer, 1, 0 },
+    { "min-height", Kind::Integer, 1, 1 },
+    { "max-height", Kind::Integer, 1, 2 },
+    { "window-width", Kind::Integer, 2, 0 },
+    { "min-window-width", Kind::Integer, 2, 1 },
+    { "max-window-width", Kind::Integer, 2, 2 },
+    { "window-height", Kind::Integer, 3, 0 },
+    { "min-window-height", Kind::Integer, 3, 1 },
+    { "max-window-height", Kind::Integer, 3, 2 },
+    { "aspect-ratio", Kind::Real, 0, 0 },
+    { "min-aspect-ratio", Kind::Real, 0, 1 },
+    { "max-aspect-ratio", Kind::Real, 0, 2 },
+    { "scale", Kind::Real, 1, 0 },
+    { "min-scale", Kind::Real, 1, 1 },
+    { "max-scale", Kind::Real, 1, 2 },
+    { "pointer", Kind::Flag, 0, 0 },
+    { "touch", Kind::Flag, 1, 0 },
+    { "platform", Kind::Text, 0, 0 },
+    { "theme", Kind::Text, 1, 0 },
+    { "brand", Kind::Text, 2, 0 },
+    { "host-os", Kind::Text, 3, 0 },
+    { "portrait-mode", Kind::Flag, 2, 0 },
 };
 
 int integerField(const MediaQueryContext& c, int field)
 {
-    const int values[] = {c.width, c.height, c.windowWidth, c.windowHeight};
+    const int values[] = { c.width, c.height, c.windowWidth, c.windowHeight };
     return values[field];
 }
 
@@ -130,8 +130,7 @@ const std::string& textField(const MediaQueryContext& c, int field)
     return field == 0 ? c.platform : field == 1 ? c.theme : field == 2 ? c.brand : c.hostOs;
 }
 
-template <typename T, typename U>
-bool compare(T actual, U bound, int how)
+template <typename T, typename U> bool compare(T actual, U bound, int how)
 {
     return how == 1 ? actual >= bound : how == 2 ? actual <= bound : actual == bound;
 }
@@ -169,15 +168,15 @@ void addExpression(MediaQuery::Query& query, const Feature& feature, const std::
     case Kind::Flag: {
         // "(portrait-mode)" alone asks whether the flag is set.
         const bool flag = !value || equalsIgnoringCase(*value, "true");
-        MediaQuery::createExpression(query, [field, flag](const MediaQueryContext& c) { return flagField(c, field) == flag; });
+        MediaQuery::createExpression(
+            query, [field, flag](const MediaQueryContext& c) { return flagField(c, field) == flag; });
         return;
     }
     case Kind::Text: {
         if (!value)
             return;
-        MediaQuery::createExpression(query, [field, text = *value](const MediaQueryContext& c) {
-            return textField(c, field) == text;
-        });
+        MediaQuery::createExpression(
+            query, [field, text = *value](const MediaQueryContext& c) { return textField(c, field) == text; });
         return;
     }
     }

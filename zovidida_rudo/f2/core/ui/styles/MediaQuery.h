@@ -20,11 +20,11 @@ struct MediaQueryContext {
     std::string theme;
     std::string hostOs = "macos";
     std::string brand;
-    int width = 0;        // interface units
+    int width = 0; // interface units
     int height = 0;
-    int windowWidth = 0;  // pixels
+    int windowWidth = 0; // pixels
     int windowHeight = 0;
-    float scale = 1.0f;   // pixels per interface unit
+    float scale = 1.0f; // pixels per interface unit
     bool portraitMode = false;
     bool pointer = true;
     bool touch = false;
@@ -57,12 +57,14 @@ public:
     bool isActive() const { return m_active; }
     const std::vector<Query>& getQueries() const { return m_queries; }
 
-    template <typename Predicate>
-    static void createExpression(Query& query, Predicate predicate)
+    template <typename Predicate> static void createExpression(Query& query, Predicate predicate)
     {
         class Expression : public QueryExpression {
         public:
-            explicit Expression(Predicate p) : m_predicate(std::move(p)) {}
+            explicit Expression(Predicate p)
+                : m_predicate(std::move(p))
+            {
+            }
             bool isTrue(const MediaQueryContext& context) const override { return m_predicate(context); }
 
         private:

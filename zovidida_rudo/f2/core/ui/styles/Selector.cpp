@@ -63,24 +63,24 @@ struct Keyword {
 };
 
 constexpr Keyword Keywords[] = {
-    {"root", PseudoClass::Root},
-    {"hover", PseudoClass::Hover},
-    {"focus", PseudoClass::Focus},
-    {"disabled", PseudoClass::Disabled},
-    {"checked", PseudoClass::Checked},
-    {"down", PseudoClass::Down},
-    {"selected", PseudoClass::Selected},
-    {"collapsed", PseudoClass::Collapsed},
-    {"expanded", PseudoClass::Expanded},
-    {"alternate-row", PseudoClass::AlternateRow},
-    {"first-child", PseudoClass::FirstChild},
-    {"last-child", PseudoClass::LastChild},
-    {"nth-child(", PseudoClass::NthChild},
-    {"nth-last-child(", PseudoClass::NthLastChild},
-    {"only-child", PseudoClass::OnlyChild},
-    {"empty", PseudoClass::Empty},
-    {"header-row", PseudoClass::HeaderRow},
-    {"not(", PseudoClass::Not},
+    { "root", PseudoClass::Root },
+    { "hover", PseudoClass::Hover },
+    { "focus", PseudoClass::Focus },
+    { "disabled", PseudoClass::Disabled },
+    { "checked", PseudoClass::Checked },
+    { "down", PseudoClass::Down },
+    { "selected", PseudoClass::Selected },
+    { "collapsed", PseudoClass::Collapsed },
+    { "expanded", PseudoClass::Expanded },
+    { "alternate-row", PseudoClass::AlternateRow },
+    { "first-child", PseudoClass::FirstChild },
+    { "last-child", PseudoClass::LastChild },
+    { "nth-child(", PseudoClass::NthChild },
+    { "nth-last-child(", PseudoClass::NthLastChild },
+    { "only-child", PseudoClass::OnlyChild },
+    { "empty", PseudoClass::Empty },
+    { "header-row", PseudoClass::HeaderRow },
+    { "not(", PseudoClass::Not },
 };
 
 bool stateFlag(UIElement* element, UIElement::StyleState state)
@@ -124,9 +124,9 @@ NthChildArgument NthChildArgument::Parse(const char* text)
     if (!text)
         return argument;
     if (equalsIgnoringCase(text, "even"))
-        return {2, 0};
+        return { 2, 0 };
     if (equalsIgnoringCase(text, "odd"))
-        return {2, 1};
+        return { 2, 1 };
     const char* n = std::strchr(text, 'n');
     if (!n) {
         argument.b = readShort(text);
@@ -244,8 +244,8 @@ bool SubSelector::AttributeMatch::matchesAttribute(UIElement* element) const
         return (at == 0 || isSpace(text[at - 1])) && (after == text.size() || isSpace(text[after]));
     }
     case 4:
-        return text == value ||
-               (text.size() > value.size() && text.compare(0, value.size(), value) == 0 && text[value.size()] == '-');
+        return text == value
+            || (text.size() > value.size() && text.compare(0, value.size(), value) == 0 && text[value.size()] == '-');
     case 5:
         return value.empty() || text.find(value) != std::string::npos;
     case 6:
@@ -291,25 +291,25 @@ std::pair<UIElement*, const SubSelector*> SubSelector::findNextMatch(UIElement* 
 {
     const SubSelector* next = m_next.get();
     if (!next)
-        return {nullptr, nullptr};
+        return { nullptr, nullptr };
     switch (m_relation) {
     case Child: {
         UIElement* parent = element->getStylingParent();
         if (parent && next->matches(parent, mode))
-            return {parent, next};
-        return {nullptr, nullptr};
+            return { parent, next };
+        return { nullptr, nullptr };
     }
     case Descendant:
         // The nearest matching ancestor only: matching never backtracks.
         for (UIElement* ancestor = element->getStylingParent(); ancestor; ancestor = ancestor->getStylingParent())
             if (next->matches(ancestor, mode))
-                return {ancestor, next};
-        return {nullptr, nullptr};
+                return { ancestor, next };
+        return { nullptr, nullptr };
     case Adjacent:
     case General: {
         UIElement* parent = element->getParentWithProxy();
         if (!parent)
-            return {nullptr, nullptr};
+            return { nullptr, nullptr };
         UIElement* stylingParent = element->getStylingParent();
         UIElement* previous = nullptr;
         for (UIElement* child : parent->getChildrenWithProxy()) {
@@ -321,15 +321,15 @@ std::pair<UIElement*, const SubSelector*> SubSelector::findNextMatch(UIElement* 
             if (child == element)
                 break;
             if (m_relation == General && candidate && next->matches(child, mode))
-                return {child, next};
+                return { child, next };
             previous = child;
         }
         if (m_relation == Adjacent && previous && next->matches(previous, mode))
-            return {previous, next};
-        return {nullptr, nullptr};
+            return { previous, next };
+        return { nullptr, nullptr };
     }
     default:
-        return {nullptr, nullptr};
+        return { nullptr, nullptr };
     }
 }
 
@@ -343,13 +343,13 @@ std::string SubSelector::getSubSelectorString() const
     for (const auto& pseudo : m_pseudoClasses)
         text += pseudo.toString();
     if (m_attributeTests) {
-        static const char* const Operators[] = {"", "=", "", "~=", "|=", "*=", "^=", "$="};
+        static const char* const Operators[] = { "", "=", "", "~=", "|=", "*=", "^=", "$=" };
         for (const auto& test : *m_attributeTests)
             if (test.op != 2 && test.op >= 1 && test.op <= 7)
                 text += "[" + test.attributeName + Operators[test.op] + "\"" + test.value + "\"]";
     }
     if (m_next && m_relation >= Child && m_relation <= General) {
-        static const char* const Separators[] = {"", " > ", " ", " + ", " ~ "};
+        static const char* const Separators[] = { "", " > ", " ", " + ", " ~ " };
         return m_next->getSubSelectorString() + Separators[m_relation] + text;
     }
     return text;
@@ -374,7 +374,8 @@ PseudoClass SubSelector::GetPseudoClass(const core::css::SimpleSelector& item)
 
 // ---- Selector ----
 
-Selector::Selector(const core::css::SelectorChain& chain) : m_specificity(chain.specificity())
+Selector::Selector(const core::css::SelectorChain& chain)
+    : m_specificity(chain.specificity())
 {
     StringPool& pool = GetMainStringPool();
     SubSelector* current = &m_base;
@@ -406,7 +407,7 @@ Selector::Selector(const core::css::SelectorChain& chain) : m_specificity(chain.
             if (!current->m_attributeTests)
                 current->m_attributeTests = std::make_unique<std::vector<SubSelector::AttributeMatch>>();
             const int op = static_cast<int>(item.match) - static_cast<int>(SelectorMatch::AttributeExact) + 1;
-            current->m_attributeTests->push_back({op, item.name, item.value});
+            current->m_attributeTests->push_back({ op, item.name, item.value });
             break;
         }
         default:
@@ -466,8 +467,8 @@ bool Selector::matches(UIElement* element, ClassesMatchMode mode) const
 
 bool Selector::isRootRule() const
 {
-    return m_base.isSimple() && m_base.getPseudoClasses().size() == 1 &&
-           m_base.getPseudoClasses().front().kind == PseudoClass::Root;
+    return m_base.isSimple() && m_base.getPseudoClasses().size() == 1
+        && m_base.getPseudoClasses().front().kind == PseudoClass::Root;
 }
 
 } // namespace F2::ui::styles

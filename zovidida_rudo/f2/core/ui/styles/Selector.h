@@ -91,7 +91,10 @@ public:
     bool hasTypeName() const { return !m_typeName.isNull() && !m_typeName.empty(); }
     bool hasClassName() const { return !m_className.isNull() && !m_className.empty(); }
     bool hasID() const { return !m_name.isNull() && !m_name.empty(); }
-    bool hasPseudoClass() const { return !m_pseudoClasses.empty() && m_pseudoClasses.front().kind != PseudoClass::Root; }
+    bool hasPseudoClass() const
+    {
+        return !m_pseudoClasses.empty() && m_pseudoClasses.front().kind != PseudoClass::Root;
+    }
     bool isSimple() const { return !m_next; }
 
     const StringPool::StringRef& getTypeName() const { return m_typeName; }

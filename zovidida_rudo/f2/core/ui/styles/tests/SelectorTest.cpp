@@ -31,7 +31,7 @@ public:
     }
     std::string visible = "true";
 };
-class TreeRow : public UIElement {};
+class TreeRow : public UIElement { };
 
 const bool registered = [] {
     TypeInfo::RegisterTypeInfo<CodeEditor>("code_editor");
@@ -48,7 +48,8 @@ std::unique_ptr<Selector> make(const std::string& text)
 
 // A parent and its children, detached again at the end of the test.
 struct Family {
-    explicit Family(std::vector<UIElement*> kids) : children(std::move(kids))
+    explicit Family(std::vector<UIElement*> kids)
+        : children(std::move(kids))
     {
         for (auto* child : children)
             parent.appendChild(child);
@@ -69,17 +70,17 @@ TEST(Selector, WritesANormalisedText)
         const char* expected;
     };
     const Case cases[] = {
-        {"#pRegulatorIcons.right_tag > panel", ".right_tag#pRegulatorIcons > panel"},
-        {".deposit_regulator_icon.bottom_tag", ".bottom_tag"},
-        {".card_tag #tilCardCVV.invalid .desc_text", ".card_tag .invalid#tilCardCVV .desc_text"},
-        {":empty", ":empty"},
-        {"a:nth-child(even)", "a:nth-child(2n)"},
-        {"a:nth-child(odd)", "a:nth-child(2n+1)"},
-        {"a:nth-child(3)", "a:nth-child(3)"},
-        {"a:NTH-LAST-CHILD(-n+3)", "a:nth-last-child(-n+3)"},
-        {"a[k][v=\"x\"]  +b~c", "a[v=\"x\"] + b ~ c"},
-        {"x:not(.a  > .b):HOVER", "x:not(.a > .b):hover"},
-        {"[a~=b][c|=d][e*=f][g^=h][i$=j]", "[a~=\"b\"][c|=\"d\"][e*=\"f\"][g^=\"h\"][i$=\"j\"]"},
+        { "#pRegulatorIcons.right_tag > panel", ".right_tag#pRegulatorIcons > panel" },
+        { ".deposit_regulator_icon.bottom_tag", ".bottom_tag" },
+        { ".card_tag #tilCardCVV.invalid .desc_text", ".card_tag .invalid#tilCardCVV .desc_text" },
+        { ":empty", ":empty" },
+        { "a:nth-child(even)", "a:nth-child(2n)" },
+        { "a:nth-child(odd)", "a:nth-child(2n+1)" },
+        { "a:nth-child(3)", "a:nth-child(3)" },
+        { "a:NTH-LAST-CHILD(-n+3)", "a:nth-last-child(-n+3)" },
+        { "a[k][v=\"x\"]  +b~c", "a[v=\"x\"] + b ~ c" },
+        { "x:not(.a  > .b):HOVER", "x:not(.a > .b):hover" },
+        { "[a~=b][c|=d][e*=f][g^=h][i$=j]", "[a~=\"b\"][c|=\"d\"][e*=\"f\"][g^=\"h\"][i$=\"j\"]" },
     };
     for (const auto& c : cases) {
         const auto selector = make(c.text);
@@ -96,9 +97,15 @@ TEST(Selector, NthArgumentsReadAndWrite)
         const char* written;
     };
     const Case cases[] = {
-        {"2n+1", 2, 1, "2n+1"}, {"-n+3", -1, 3, "-n+3"}, {"3", 0, 3, "3"},     {"EVEN", 2, 0, "2n"},
-        {"n", 1, 0, "n"},       {"+n-2", 1, -2, "n-2"},  {"-2n", -2, 0, "-2n"}, {"x", 0, 0, ""},
-        {"99999999999n+99999999999", 32767, 32767, "32767n+32767"},
+        { "2n+1", 2, 1, "2n+1" },
+        { "-n+3", -1, 3, "-n+3" },
+        { "3", 0, 3, "3" },
+        { "EVEN", 2, 0, "2n" },
+        { "n", 1, 0, "n" },
+        { "+n-2", 1, -2, "n-2" },
+        { "-2n", -2, 0, "-2n" },
+        { "x", 0, 0, "" },
+        { "99999999999n+99999999999", 32767, 32767, "32767n+32767" },
     };
     for (const auto& c : cases) {
         const auto argument = NthChildArgument::Parse(c.text);
@@ -135,34 +142,34 @@ TEST(Selector, PseudoClassesFollowTheStylingRecord)
         bool matches;
     };
     const Case cases[] = {
-        {":hover", [](UIElement::Styling& s) { s.hover = true; }, true},
-        {":hover", [](UIElement::Styling&) {}, false},
-        {":focus", [](UIElement::Styling& s) { s.focus = true; }, true},
-        {":disabled", [](UIElement::Styling& s) { s.disabled = true; }, true},
-        {":checked", [](UIElement::Styling& s) { s.checked = true; }, true},
-        {":down", [](UIElement::Styling& s) { s.down = true; }, true},
-        {":selected", [](UIElement::Styling& s) { s.selected = true; }, true},
-        {":expanded", [](UIElement::Styling& s) { s.expanded = true; }, true},
-        {":collapsed", [](UIElement::Styling& s) { s.expanded = true; }, false},
-        {":collapsed", [](UIElement::Styling&) {}, true},
-        {":alternate-row", [](UIElement::Styling& s) { s.alternateRow = true; }, true},
-        {":alternate-row", [](UIElement::Styling& s) { s.alternateRow = s.headerRow = true; }, false},
-        {":header-row", [](UIElement::Styling& s) { s.headerRow = true; }, true},
-        {":root", [](UIElement::Styling&) {}, false},
-        {":first-child", [](UIElement::Styling&) {}, true},
-        {":first-child", [](UIElement::Styling& s) { s.headerRow = true; }, false},
-        {":last-child", [](UIElement::Styling&) {}, false},
-        {":nth-child(2n+1)", [](UIElement::Styling&) {}, true},
-        {":nth-last-child(3)", [](UIElement::Styling&) {}, true},
-        {":nth-child(even)", [](UIElement::Styling&) {}, false},
-        {":only-child", [](UIElement::Styling&) {}, false},
-        {":empty", [](UIElement::Styling&) {}, true},
-        {":not(.x)", [](UIElement::Styling&) {}, true},
-        {":HOVER", [](UIElement::Styling& s) { s.hover = true; }, true},
+        { ":hover", [](UIElement::Styling& s) { s.hover = true; }, true },
+        { ":hover", [](UIElement::Styling&) {}, false },
+        { ":focus", [](UIElement::Styling& s) { s.focus = true; }, true },
+        { ":disabled", [](UIElement::Styling& s) { s.disabled = true; }, true },
+        { ":checked", [](UIElement::Styling& s) { s.checked = true; }, true },
+        { ":down", [](UIElement::Styling& s) { s.down = true; }, true },
+        { ":selected", [](UIElement::Styling& s) { s.selected = true; }, true },
+        { ":expanded", [](UIElement::Styling& s) { s.expanded = true; }, true },
+        { ":collapsed", [](UIElement::Styling& s) { s.expanded = true; }, false },
+        { ":collapsed", [](UIElement::Styling&) {}, true },
+        { ":alternate-row", [](UIElement::Styling& s) { s.alternateRow = true; }, true },
+        { ":alternate-row", [](UIElement::Styling& s) { s.alternateRow = s.headerRow = true; }, false },
+        { ":header-row", [](UIElement::Styling& s) { s.headerRow = true; }, true },
+        { ":root", [](UIElement::Styling&) {}, false },
+        { ":first-child", [](UIElement::Styling&) {}, true },
+        { ":first-child", [](UIElement::Styling& s) { s.headerRow = true; }, false },
+        { ":last-child", [](UIElement::Styling&) {}, false },
+        { ":nth-child(2n+1)", [](UIElement::Styling&) {}, true },
+        { ":nth-last-child(3)", [](UIElement::Styling&) {}, true },
+        { ":nth-child(even)", [](UIElement::Styling&) {}, false },
+        { ":only-child", [](UIElement::Styling&) {}, false },
+        { ":empty", [](UIElement::Styling&) {}, true },
+        { ":not(.x)", [](UIElement::Styling&) {}, true },
+        { ":HOVER", [](UIElement::Styling& s) { s.hover = true; }, true },
     };
     for (const auto& c : cases) {
         UIElement first, second, third;
-        Family family({&first, &second, &third});
+        Family family({ &first, &second, &third });
         c.setUp(first.styling());
         EXPECT_EQ(make(c.selector)->matches(&first, ClassListOnly), c.matches) << c.selector;
     }
@@ -176,13 +183,25 @@ TEST(Selector, AttributeOperators)
         bool matches;
     };
     const Case cases[] = {
-        {"[k=abc]", "abc", true},      {"[k=abc]", "abcd", false},     {"[k]", "abc", false},
-        {"[k~=b]", "a b c", true},     {"[k~=b]", "abc", false},       {"[k~=b]", "ab b", false},
-        {"[k~=\"\"]", "", true},       {"[k~=\"\"]", " x", true},      {"[k~=\"\"]", "x", false},
-        {"[k|=en]", "en", true},       {"[k|=en]", "en-GB", true},     {"[k|=en]", "eng", false},
-        {"[k*=b]", "abc", true},       {"[k*=\"\"]", "", true},        {"[k*=z]", "abc", false},
-        {"[k^=ab]", "abc", true},      {"[k^=bc]", "abc", false},      {"[k$=bc]", "abc", true},
-        {"[k$=ab]", "abc", false},
+        { "[k=abc]", "abc", true },
+        { "[k=abc]", "abcd", false },
+        { "[k]", "abc", false },
+        { "[k~=b]", "a b c", true },
+        { "[k~=b]", "abc", false },
+        { "[k~=b]", "ab b", false },
+        { "[k~=\"\"]", "", true },
+        { "[k~=\"\"]", " x", true },
+        { "[k~=\"\"]", "x", false },
+        { "[k|=en]", "en", true },
+        { "[k|=en]", "en-GB", true },
+        { "[k|=en]", "eng", false },
+        { "[k*=b]", "abc", true },
+        { "[k*=\"\"]", "", true },
+        { "[k*=z]", "abc", false },
+        { "[k^=ab]", "abc", true },
+        { "[k^=bc]", "abc", false },
+        { "[k$=bc]", "abc", true },
+        { "[k$=ab]", "abc", false },
     };
     for (const auto& c : cases) {
         Attributed element;
@@ -225,7 +244,7 @@ TEST(Selector, AdjacentSiblingMarksEarlierCandidates)
     CodeEditor editorA, editorB;
     UIElement between, hint;
     hint.addClass("code_editor_hover_hint");
-    Family family({&editorA, &between, &editorB, &hint});
+    Family family({ &editorA, &between, &editorB, &hint });
     const auto selector = make("code_editor[isVisible=\"true\"] + .code_editor_hover_hint");
     EXPECT_TRUE(selector->matches(&hint, ClassListOnly));
     EXPECT_TRUE(editorA.getStyling()->siblingRestyle);
@@ -244,7 +263,7 @@ TEST(Selector, GeneralSiblingKeepsTheFirstMatchAndMarksTheElement)
     a.addClass("s");
     c.addClass("s");
     d.addClass("s");
-    Family family({&a, &b, &c, &d});
+    Family family({ &a, &b, &c, &d });
     // The walk ends at the first earlier match, so later candidates are not visited.
     EXPECT_TRUE(make(".s ~ .s")->matches(&d, ClassListOnly));
     EXPECT_TRUE(a.getStyling()->siblingRestyle);
@@ -254,7 +273,7 @@ TEST(Selector, GeneralSiblingKeepsTheFirstMatchAndMarksTheElement)
     EXPECT_FALSE(make(".s ~ .s")->matches(&a, ClassListOnly));
     UIElement e, f;
     f.addClass("s");
-    Family other({&e, &f});
+    Family other({ &e, &f });
     EXPECT_FALSE(make(".s ~ .s")->matches(&f, ClassListOnly));
     EXPECT_TRUE(f.getStyling()->siblingRestyle);
 }
@@ -263,7 +282,7 @@ TEST(Selector, CombinatorsWalkStylingParents)
 {
     UIElement root, middle, leaf;
     root.addClass("btn_common");
-    Family top({&middle});
+    Family top({ &middle });
     root.appendChild(&top.parent);
     top.parent.addClass("btn_common");
     middle.appendChild(&leaf);
@@ -306,7 +325,7 @@ TEST(Selector, DescendantMatchingDoesNotBacktrack)
 TEST(Selector, HeaderRowsAreNeverFirstChildren)
 {
     TreeRow header, row;
-    Family family({&header, &row});
+    Family family({ &header, &row });
     header.styling().headerRow = true;
     EXPECT_FALSE(make("view_tree_row:first-child")->matches(&header, ClassListOnly));
     EXPECT_TRUE(make("view_tree_row:header-row")->matches(&header, ClassListOnly));
