@@ -1,298 +1,190 @@
 #include "f2/core/css/CSSParser.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
-#include <string>
 #include <string_view>
 
+#include "f2/core/css/CSSSyntax.h"
 #include "f2/core/css/ColorNames.h"
 
 namespace F2::core::css {
 
 namespace {
 
-// Deeper nesting than any style text uses; it bounds the recursion on hostile input.
-constexpr int MaxDepth = 32;
+constexpr double Pi = std::numbers::pi;
 
-bool isSpace(char c)
+CSSValuePtr convert(const Value& value);
+
+CSSValuePtr distance(double number, CSSDistance::Unit unit)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    // Huge lengths overflow in the unit conversion; nothing reads an infinite distance.
+    if (!std::isfinite(number))
+        return nullptr;
+    return std::make_shared<CSSDistance>(number, unit);
 }
 
-bool isDigit(char c)
+CSSValuePtr angle(double radians)
 {
-    return c >= '0' && c <= '9';
+    if (!std::isfinite(radians))
+        return nullptr;
+    return std::make_shared<CSSAngle>(radians);
 }
 
-bool isLetter(char c)
+// A channel from 0 to 255: a number as written, a percentage of 255.
+bool channel(const Value& value, double scale, std::uint8_t& out)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isNameStart(char c)
-{
-    return isLetter(c) || c == '_' || c == '-' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-bool isNameChar(char c)
-{
-    return isNameStart(c) || isDigit(c);
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
+    double number = value.number;
+    if (value.unit == Value::Unit::Percentage)
+        number = number / 100.0 * scale;
+    else if (value.unit != Value::Unit::Number)
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
+    if (!std::isfinite(number))
+        return false;
+    // v / 255 in double precision, the clamp and rounding in single precision.
+    const float unit = static_cast<float>(number / scale);
+    const float clamped = std::fmin(std::fmax(unit, 0.0f), 1.0f);
+    out = static_cast<std::uint8_t>(clamped * 255.0f + 0.5f);
     return true;
 }
 
-struct UnitScale {
-    std::string_view unit;
-    CSSValueType type;
-    CSSDistance::Unit distanceUnit;
-    double scale;
-};
-
-constexpr double Pi = std::numbers::pi;
-constexpr UnitScale Units[] = {
-    {"px", CSSValueType::Distance, CSSDistance::Absolute, 1.0},
-    {"cm", CSSValueType::Distance, CSSDistance::Absolute, 96.0 / 2.54},
-    {"mm", CSSValueType::Distance, CSSDistance::Absolute, 96.0 / 25.4},
-    {"in", CSSValueType::Distance, CSSDistance::Absolute, 96.0},
-    {"pt", CSSValueType::Distance, CSSDistance::Absolute, 96.0 / 72.0},
-    {"pc", CSSValueType::Distance, CSSDistance::Absolute, 16.0},
-    {"%", CSSValueType::Distance, CSSDistance::Percentage, 1.0},
-    {"em", CSSValueType::Distance, CSSDistance::FontRelative, 1.0},
-    {"deg", CSSValueType::Angle, CSSDistance::Absolute, Pi / 180.0},
-    {"grad", CSSValueType::Angle, CSSDistance::Absolute, Pi / 200.0},
-    {"rad", CSSValueType::Angle, CSSDistance::Absolute, 1.0},
-    {"turn", CSSValueType::Angle, CSSDistance::Absolute, 2.0 * Pi},
-};
-
-class Parser {
-public:
-    Parser(const char* text, std::size_t length) : m_at(text), m_end(text + length) {}
-
-    CSSValuePtr parseWhole()
-    {
-        std::vector<CSSValuePtr> values;
-        if (!parseComponents(values, 0) || m_at != m_end || values.empty())
-            return nullptr;
-        if (values.size() == 1)
-            return values.front();
-        return std::make_shared<CSSArray>(std::move(values));
-    }
-
-private:
-    void skipSpace()
-    {
-        while (m_at != m_end && isSpace(*m_at))
-            ++m_at;
-    }
-
-    bool atEnd() const { return m_at == m_end; }
-
-    // What may follow a component: the end, a blank, a comma or a closing parenthesis.
-    bool atBoundary() const { return atEnd() || isSpace(*m_at) || *m_at == ',' || *m_at == ')'; }
-
-    // Blank-separated components up to the end, a comma or a closing parenthesis.
-    bool parseComponents(std::vector<CSSValuePtr>& values, int depth)
-    {
-        for (;;) {
-            skipSpace();
-            if (atEnd() || *m_at == ',' || *m_at == ')')
-                return true;
-            CSSValuePtr value = parseComponent(depth);
-            if (!value || !atBoundary())
-                return false;
-            values.push_back(std::move(value));
-        }
-    }
-
-    CSSValuePtr parseComponent(int depth)
-    {
-        const char c = *m_at;
-        if (c == '"' || c == '\'')
-            return parseQuoted(c);
-        if (c == '#')
-            return parseHash();
-        if (isDigit(c) || c == '.' ||
-            ((c == '+' || c == '-') && m_at + 1 != m_end &&
-             (isDigit(m_at[1]) || (m_at[1] == '.' && m_at + 2 != m_end && isDigit(m_at[2])))))
-            return parseNumeric();
-        if (isNameStart(c))
-            return parseWord(depth);
+CSSValuePtr rgbColor(const std::vector<Value>& arguments)
+{
+    // Three or four numbers with a comma between each two.
+    if (arguments.size() != 5 && arguments.size() != 7)
         return nullptr;
-    }
-
-    CSSValuePtr parseQuoted(char quote)
-    {
-        ++m_at;
-        std::string text;
-        while (m_at != m_end && *m_at != quote) {
-            if (*m_at == '\\') {
-                ++m_at;
-                if (m_at == m_end)
-                    return nullptr;
-            }
-            text += *m_at++;
-        }
-        if (m_at == m_end)
+    for (std::size_t i = 1; i < arguments.size(); i += 2)
+        if (arguments[i].unit != Value::Unit::Operator || arguments[i].op != ',')
             return nullptr;
-        ++m_at;
-        return std::make_shared<CSSString>(std::move(text));
-    }
+    Color color(0, 0, 0, 255);
+    if (!channel(arguments[0], 255.0, color.r) || !channel(arguments[2], 255.0, color.g)
+        || !channel(arguments[4], 255.0, color.b))
+        return nullptr;
+    if (arguments.size() == 7 && !channel(arguments[6], 1.0, color.a))
+        return nullptr;
+    return std::make_shared<CSSColor>(color);
+}
 
-    CSSValuePtr parseHash()
-    {
-        const char* start = ++m_at;
-        while (m_at != m_end && isNameChar(*m_at))
-            ++m_at;
+void closeGroup(std::vector<CSSValuePtr>& group, CSSArray& arguments)
+{
+    if (group.size() == 1)
+        arguments.addElement(std::move(group.front()));
+    else if (group.size() > 1)
+        arguments.addElement(std::make_shared<CSSArray>(std::move(group)));
+    group.clear();
+}
+
+CSSValuePtr function(const Value& value)
+{
+    const std::string_view name = value.text;
+    if (name.size() < 2)
+        return nullptr;
+    if (name.starts_with("rgb(") || name.starts_with("rgba("))
+        return rgbColor(value.arguments);
+    // The commas group the arguments: "red 0%, blue" is an array and a colour.
+    auto arguments = std::make_shared<CSSArray>();
+    std::vector<CSSValuePtr> group;
+    for (const Value& argument : value.arguments) {
+        if (argument.unit == Value::Unit::Operator && argument.op == ',') {
+            closeGroup(group, *arguments);
+            continue;
+        }
+        if (CSSValuePtr converted = convert(argument))
+            group.push_back(std::move(converted));
+    }
+    closeGroup(group, *arguments);
+    return std::make_shared<CSSFunction>(std::string(name.substr(0, name.size() - 1)), std::move(arguments));
+}
+
+CSSValuePtr identifier(const std::string& name)
+{
+    // Only a whole colour name counts, so a word that merely contains one ("redirect") stays a word.
+    Color color;
+    constexpr std::string_view Transparent = "transparent";
+    bool transparent = name.size() == Transparent.size();
+    for (std::size_t i = 0; transparent && i < name.size(); ++i)
+        transparent = (name[i] | 0x20) == Transparent[i];
+    if (transparent)
+        return std::make_shared<CSSColor>(Color(0, 0, 0, 0));
+    if (findNamedColor(name, color))
+        return std::make_shared<CSSColor>(color);
+    return std::make_shared<CSSString>(name);
+}
+
+CSSValuePtr convert(const Value& value)
+{
+    using Unit = Value::Unit;
+    switch (value.unit) {
+    case Unit::Number:
+        if (!std::isfinite(value.number))
+            return nullptr;
+        return std::make_shared<CSSNumber>(value.number);
+    case Unit::Percentage:
+        return distance(value.number, CSSDistance::Percentage);
+    case Unit::Em:
+        return distance(value.number, CSSDistance::FontRelative);
+    case Unit::Px:
+        return distance(value.number, CSSDistance::Absolute);
+    case Unit::Cm:
+        return distance(value.number / 2.54 * 96.0, CSSDistance::Absolute);
+    case Unit::Mm:
+        return distance(value.number / 10.0 / 2.54 * 96.0, CSSDistance::Absolute);
+    case Unit::In:
+        return distance(value.number * 96.0, CSSDistance::Absolute);
+    case Unit::Pt:
+        return distance(value.number / 72.0 * 96.0, CSSDistance::Absolute);
+    case Unit::Pc:
+        return distance(value.number / 6.0 * 96.0, CSSDistance::Absolute);
+    case Unit::Rad:
+        return angle(value.number);
+    case Unit::Deg:
+        return angle(value.number / 180.0 * Pi);
+    case Unit::Grad:
+        return angle(value.number / 200.0 * Pi);
+    case Unit::Turn:
+        return angle(value.number * 2.0 * Pi);
+    case Unit::String:
+    case Unit::Uri:
+    case Unit::UnicodeRange:
+        return std::make_shared<CSSString>(value.text);
+    case Unit::Ident:
+        return identifier(value.text);
+    case Unit::Hash: {
         Color color;
-        if (!readHexDigits(std::string_view(start, static_cast<std::size_t>(m_at - start)), color))
+        if (!readHexDigits(value.text, color))
             return nullptr;
         return std::make_shared<CSSColor>(color);
     }
-
-    CSSValuePtr parseNumeric()
-    {
-        const char* start = m_at;
-        if (*m_at == '+' || *m_at == '-')
-            ++m_at;
-        while (m_at != m_end && isDigit(*m_at))
-            ++m_at;
-        if (m_at != m_end && *m_at == '.' && m_at + 1 != m_end && isDigit(m_at[1])) {
-            ++m_at;
-            while (m_at != m_end && isDigit(*m_at))
-                ++m_at;
-        }
-        // An exponent only when digits follow: "2em" is two em, not a broken exponent.
-        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
-            const char* exponent = m_at + 1;
-            if (exponent != m_end && (*exponent == '+' || *exponent == '-'))
-                ++exponent;
-            if (exponent != m_end && isDigit(*exponent)) {
-                m_at = exponent;
-                while (m_at != m_end && isDigit(*m_at))
-                    ++m_at;
-            }
-        }
-        double number = 0;
-        const char* first = *start == '+' ? start + 1 : start;
-        auto [end, error] = std::from_chars(first, m_at, number);
-        if (error != std::errc() || end != m_at || !std::isfinite(number))
-            return nullptr;
-
-        const char* unitStart = m_at;
-        if (m_at != m_end && *m_at == '%')
-            ++m_at;
-        else
-            while (m_at != m_end && isLetter(*m_at))
-                ++m_at;
-        const std::string_view unit(unitStart, static_cast<std::size_t>(m_at - unitStart));
-        if (unit.empty())
-            return std::make_shared<CSSNumber>(number);
-        for (const UnitScale& known : Units) {
-            if (!equalsIgnoringCase(unit, known.unit))
-                continue;
-            if (known.type == CSSValueType::Angle)
-                return std::make_shared<CSSAngle>(number * known.scale);
-            return std::make_shared<CSSDistance>(number * known.scale, known.distanceUnit);
-        }
+    case Unit::Function:
+        return function(value);
+    default:
         return nullptr;
     }
-
-    CSSValuePtr parseWord(int depth)
-    {
-        const char* start = m_at;
-        while (m_at != m_end && isNameChar(*m_at))
-            ++m_at;
-        std::string name(start, m_at);
-        if (m_at != m_end && *m_at == '(')
-            return parseFunction(std::move(name), depth);
-        Color color;
-        if (equalsIgnoringCase(name, "transparent"))
-            return std::make_shared<CSSColor>(Color(0, 0, 0, 0));
-        if (findNamedColor(name, color))
-            return std::make_shared<CSSColor>(color);
-        return std::make_shared<CSSString>(std::move(name));
-    }
-
-    CSSValuePtr parseFunction(std::string name, int depth)
-    {
-        if (depth >= MaxDepth)
-            return nullptr;
-        ++m_at; // '('
-        std::vector<CSSValuePtr> arguments;
-        skipSpace();
-        if (m_at != m_end && *m_at == ')') {
-            ++m_at;
-            return std::make_shared<CSSFunction>(std::move(name), std::make_shared<CSSArray>(std::move(arguments)));
-        }
-        for (;;) {
-            std::vector<CSSValuePtr> parts;
-            if (!parseComponents(parts, depth + 1) || parts.empty() || atEnd())
-                return nullptr;
-            if (parts.size() == 1)
-                arguments.push_back(std::move(parts.front()));
-            else
-                arguments.push_back(std::make_shared<CSSArray>(std::move(parts)));
-            if (*m_at == ')') {
-                ++m_at;
-                break;
-            }
-            ++m_at; // ','
-        }
-        if (CSSValuePtr color = functionalColor(name, arguments))
-            return color;
-        return std::make_shared<CSSFunction>(std::move(name), std::make_shared<CSSArray>(std::move(arguments)));
-    }
-
-    // rgb(r, g, b) and rgba(r, g, b, a) with numbers or percentages; null for anything else,
-    // which then stays an ordinary function.
-    static CSSValuePtr functionalColor(const std::string& name, const std::vector<CSSValuePtr>& arguments)
-    {
-        const bool withAlpha = name == "rgba";
-        if (!(name == "rgb" || withAlpha) || arguments.size() != (withAlpha ? 4u : 3u))
-            return nullptr;
-        std::uint8_t channels[4] = {0, 0, 0, 255};
-        for (std::size_t i = 0; i < arguments.size(); ++i) {
-            double value = 0;
-            if (auto* number = dynamic_cast<const CSSNumber*>(arguments[i].get()))
-                value = i == 3 ? number->getValue() * 255.0 : number->getValue();
-            else if (auto* distance = dynamic_cast<const CSSDistance*>(arguments[i].get());
-                     distance && distance->getUnit() == CSSDistance::Percentage)
-                value = distance->getValue() * 2.55;
-            else
-                return nullptr;
-            value = value < 0 ? 0 : (value > 255 ? 255 : value);
-            channels[i] = static_cast<std::uint8_t>(std::lround(value));
-        }
-        return std::make_shared<CSSColor>(Color(channels[0], channels[1], channels[2], channels[3]));
-    }
-
-    const char* m_at;
-    const char* m_end;
-};
+}
 
 } // namespace
 
 CSSValuePtr CSSParser::ParseValue(const char* text, std::size_t length)
 {
-    if (!text || length == 0)
+    if (!text)
         return nullptr;
-    return Parser(text, length).parseWhole();
+    if (length == 0)
+        length = std::strlen(text);
+    if (length == 0)
+        return nullptr;
+    const ParsedValues parsed = CSSSyntax::ParseValues(std::string_view(text, length));
+    if (!parsed.values || parsed.values->empty())
+        return nullptr;
+    const auto& values = *parsed.values;
+    if (values.size() == 1)
+        return convert(values.front());
+    auto array = std::make_shared<CSSArray>();
+    for (const Value& value : values)
+        if (CSSValuePtr converted = convert(value))
+            array->addElement(std::move(converted));
+    if (array->size() == 0)
+        return nullptr;
+    return array;
 }
 
 } // namespace F2::core::css

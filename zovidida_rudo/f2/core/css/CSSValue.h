@@ -6,7 +6,8 @@
 
 #include "f2/core/Color.h"
 
-// The values the CSS value parser produces. Each is immutable once made.
+// The values the CSS value parser produces. Arrays grow while the parser builds them; nothing
+// changes a value after that.
 namespace F2::core::css {
 
 enum class CSSValueType : int {
@@ -93,10 +94,14 @@ private:
 // Space-separated values, or the argument list of a function.
 class CSSArray : public CSSValue {
 public:
+    CSSArray() = default;
     explicit CSSArray(std::vector<CSSValuePtr> values) : m_values(std::move(values)) {}
     CSSValueType getType() const override { return CSSValueType::Array; }
     const std::vector<CSSValuePtr>& getValue() const { return m_values; }
+    std::vector<CSSValuePtr>::const_iterator begin() const { return m_values.begin(); }
+    std::vector<CSSValuePtr>::const_iterator end() const { return m_values.end(); }
     std::size_t size() const { return m_values.size(); }
+    void addElement(CSSValuePtr value) { m_values.push_back(std::move(value)); }
 
 private:
     std::vector<CSSValuePtr> m_values;

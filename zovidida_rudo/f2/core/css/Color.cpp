@@ -369,7 +369,9 @@ Color Color::FromHexRgba(std::string_view text)
 
 Color Color::FromString(std::string_view text, bool* ok)
 {
-    const core::css::CSSValuePtr value = core::css::CSSParser::ParseValue(text.data(), text.size());
+    // An empty view must not reach the parser, which reads a length of 0 up to a NUL.
+    const core::css::CSSValuePtr value =
+        text.empty() ? nullptr : core::css::CSSParser::ParseValue(text.data(), text.size());
     if (value && value->getType() == core::css::CSSValueType::Color) {
         if (ok)
             *ok = true;

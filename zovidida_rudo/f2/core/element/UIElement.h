@@ -96,7 +96,10 @@ public:
              expanded = false;
         bool alternateRow = false;
         bool headerRow = false;
+        // The negation mark: a negation selector tested this element, so a class change restyles it.
         bool dependsOnClasses = false;
+        // Set while a sibling combinator is matched, on the earlier siblings it looked at.
+        bool siblingRestyle = false;
         bool separateHover = false, separateDown = false, separateFocus = false, separateDisabled = false,
              separateChecked = false, separateSelected = false, separateExpanded = false;
         bool inherit = false;

@@ -97,7 +97,7 @@ TEST(CSSParser, ReadsEachKindOfValue)
         {"linear-gradient(to top left, red 10px, blue 50%)",
          "linear-gradient([s:to s:top s:left], [c:FF0000FF d0:10], [c:0000FFFF d1:50])"},
         {"f(g(1), h(x y))", "f(g(n:1), h([s:x s:y]))"},
-        {"rgb(a, b, c)", "rgb(s:a, s:b, s:c)"},
+        {"a, b", "[s:a s:b]"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(describe(parse(c.text)), c.expected) << c.text;
@@ -106,12 +106,68 @@ TEST(CSSParser, ReadsEachKindOfValue)
 TEST(CSSParser, AnythingElseIsNull)
 {
     const char* cases[] = {
-        "",        "   ",      "3furlongs", "#12345", "#abcg",  "red;", "a, b",  "f(",     "f(1,",
-        "f(1,,2)", "f(1) x)",  "\"open",    "1px)",   "@media", "{",    "10px;", "1e999",  "f(1))",
+        "",        "   ",      "3furlongs", "#12345", "#abcg",  "red;", "f(",     "f(1,",
+        "f(1,,2)", "f(1) x)",  "\"open",    "1px)",   "@media", "{",    "10px;", "1e999",  "f(1))", "rgb(a, b, c)",
     };
     for (const char* text : cases)
         EXPECT_EQ(parse(text), nullptr) << text;
     EXPECT_EQ(CSSParser::ParseValue(nullptr, 4), nullptr);
+}
+
+TEST(CSSParser, ConvertsUnitsColoursAndFunctionArguments)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"12px", "d0:12"},
+        {"1.5em", "d2:1.5"},
+        {"1in", "d0:96"},
+        {"2.54cm", "d0:96"},
+        {"25.4mm", "d0:96"},
+        {"72pt", "d0:96"},
+        {"6pc", "d0:96"},
+        {"90deg", "a:1.5708"},
+        {"100grad", "a:1.5708"},
+        {"0.25turn", "a:1.5708"},
+        {"1.5707963267948966rad", "a:1.5708"},
+        {"7", "n:7"},
+        {"3ex", "null"},
+        {"2s", "null"},
+        {"20ms 3ex", "null"},
+        {"#f00", "c:FF0000FF"},
+        {"1px solid red", "[d0:1 s:solid c:FF0000FF]"},
+        {"redirect", "s:redirect"},
+        {"rgba(255, 0, 0, 0.5)", "c:FF000080"},
+        {"rgb(0, 128, 255)", "c:0080FFFF"},
+        {"rgb(300, -5, 0)", "c:FF0000FF"},
+        {"rgb(255, 0)", "null"},
+        {"rgb(255 0 0)", "null"},
+        {"rgb(1e999, 0, 0)", "null"},
+        {"rgba(1, 2, 3, 1e999)", "null"},
+        {"pen(red, 2px)", "pen(c:FF0000FF, d0:2)"},
+        {"f()", "f()"},
+        {"linear-gradient(90deg, red 0%, blue 100%)", "linear-gradient(a:1.5708, [c:FF0000FF d1:0], [c:0000FFFF d1:100])"},
+        {"f(a 3ex, 2s, b / c)", "f(s:a, [s:b s:c])"},
+        {"url(x.png) 'q'", "[s:x.png s:q]"},
+        {"1e307in", "null"},
+        {"-1e308turn", "null"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(parse(c.text)), c.expected) << c.text;
+
+    const auto angle = parse("90deg");
+    ASSERT_NE(angle, nullptr);
+    EXPECT_DOUBLE_EQ(static_cast<const CSSAngle&>(*angle).getValue(), std::numbers::pi / 2);
+}
+
+TEST(CSSParser, ALengthOfZeroReadsUpToTheFirstNul)
+{
+    EXPECT_EQ(describe(CSSParser::ParseValue("3px\0ignored", 0)), "d0:3");
+    const char text[] = {'4', 'p', 'x', '\0', 'z'};
+    EXPECT_EQ(describe(CSSParser::ParseValue(text, 0)), "d0:4");
+    EXPECT_EQ(CSSParser::ParseValue("", 0), nullptr);
 }
 
 TEST(CSSParser, TakesExactlyTheGivenLength)
