@@ -1,0 +1,1 @@
+kestrel_fuzzer(vui_parser_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/vui_parser_fuzzer.cpp LIBS f2_ui)
