@@ -88,6 +88,22 @@ void VUICommandsList::appendCommand(VUICommandType kind, const char* text)
             stored = record.allocator.copyString(text, length);
         }
     }
+    push(stored, kind);
+}
+
+void VUICommandsList::appendCommand(const VUICommand& command)
+{
+    if (!m_record)
+        m_record = std::make_unique<Record>();
+    const char* stored = nullptr;
+    if (carriesText(command.kind) && command.text && *command.text)
+        stored = m_record->allocator.copyString(command.text);
+    push(stored, command.kind);
+}
+
+void VUICommandsList::push(const char* stored, VUICommandType kind)
+{
+    Record& record = *m_record;
     const std::size_t slot = record.size % kBlockSize;
     if (slot == 0) {
         auto* block = static_cast<VUICommand*>(record.allocator.allocateMessageObject(sizeof(VUICommand) * kBlockSize));

@@ -60,6 +60,8 @@ public:
     ~VUICommandsList();
 
     void appendCommand(VUICommandType kind, const char* text);
+    // A command of another list as it is stored there (a column name is not shortened again).
+    void appendCommand(const VUICommand& command);
 
     std::size_t size() const noexcept;
     bool empty() const noexcept { return size() == 0; }
@@ -101,6 +103,8 @@ public:
     const_iterator end() const noexcept { return {this, size()}; }
 
 private:
+    void push(const char* stored, VUICommandType kind);
+
     struct Record;
     std::unique_ptr<Record> m_record;
 };
