@@ -31,7 +31,7 @@ public:
     static constexpr int kMaxTemplateDepth = 32;
     // Instances expanded for one layout at most: self-instantiating templates that branch
     // would otherwise multiply without end before reaching the depth limit.
-    static constexpr std::size_t kMaxExpansions = 20000;
+    static constexpr std::size_t kMaxExpansions = 10000;
 
     VUIParser();
     ~VUIParser();
