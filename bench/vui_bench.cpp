@@ -128,7 +128,7 @@ void BM_BuildNestedTemplates(benchmark::State& state)
         "#template title() { panel(%0) text=%1; w=fill; h=20; {} }\n"
         "#template cell() { panel(%0) w=%1; h=fill; { panel(pIcon) w=16; h=16; {} %content } }\n"
         "#template row() { panel(%0) w=fill; h=auto; contentalign=stack|horizontal; {\n"
-        "    ~title(bTitle|%1) {}\n"
+        "    ~title(bTitle|desktop.row.title) {}\n"
         "    ~cell(pLeft|50) { panel(pA) {} panel(pB) {} }\n"
         "    panel(pGap) w=4; {}\n"
         "    ~cell(pRight|50) { panel(pC) {} }\n"

@@ -12,6 +12,7 @@
 #include "f2/core/ResourceLoader.h"
 #include "f2/core/element/TypeInfo.h"
 #include "f2/core/element/UIElement.h"
+#include "f2/core/ui/UITemplateCollection.h"
 #include "f2/core/ui/VUIParser.h"
 #include "mv/data/MVMemoryDataSource.h"
 #include "mv/utils/log/Logger.h"
@@ -31,11 +32,11 @@ const std::map<std::string, std::string>& files()
         {"t.vui", "#template title() { button(%0) text=%1; w=fill; {} }\n"
                   "#template row() h=10; { panel(%0) isVisible=${[%0]visible}; x=${['name']%1}; { %content } }\n"
                   "#template self() { panel(pSelf) { ~self() {} } }\n"
-                  "#template ping() { panel() { ~pong(%0) {} } }\n"
-                  "#template pong() { panel() { ~ping(%0) {} } }\n"
+                  "#template ping() { panel() { ~pong(p) {} } }\n"
+                  "#template pong() { panel() { ~ping(q) {} } }\n"
                   "#template fork() { panel() { ~fork() {} ~fork() {} } }\n"
                   "#template wrap() { panel(w) %params; { ~row(a|b) { %content } } }\n"},
-        {"layouts/templates/solo.vui", "panel(%0) %params; { ~title(t|%1) {} %content }"},
+        {"layouts/templates/solo.vui", "panel(%0) %params; { ~title(t|x) {} %content }"},
     };
     return all;
 }
@@ -66,6 +67,8 @@ F2::ui::VUIParser& parser()
         created->registerControlBuilder("button", [] { return new F2::UIControl; });
         created->setUserStyle("label", "text=%0; w=text;");
         created->setUserStyle("loop", "loop=%0; h=1;");
+        // The template set itself must load, or the target would fuzz nothing of it.
+        check(created->getTemplateCollection()->size() == 8);
         return created;
     }();
     return *instance;

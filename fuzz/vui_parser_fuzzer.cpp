@@ -23,6 +23,22 @@ void check(bool condition)
         std::abort();
 }
 
+VUICommandType endOf(VUICommandType start)
+{
+    switch (start) {
+    case START_ELEMENT:
+        return END_ELEMENT;
+    case START_ATTRIBUTE:
+        return END_ATTRIBUTE;
+    case START_BINDING:
+        return END_BINDING;
+    case START_TEMPLATE:
+        return END_TEMPLATE;
+    default:
+        return END_TEMPLATE_INSTANTIATION;
+    }
+}
+
 void checkBalanced(const VUICommandsList& list)
 {
     std::vector<VUICommandType> open;
@@ -40,7 +56,7 @@ void checkBalanced(const VUICommandsList& list)
         case END_BINDING:
         case END_TEMPLATE:
         case END_TEMPLATE_INSTANTIATION:
-            check(!open.empty() && open.back() + 1 == command.kind);
+            check(!open.empty() && endOf(open.back()) == command.kind);
             open.pop_back();
             break;
         default:
