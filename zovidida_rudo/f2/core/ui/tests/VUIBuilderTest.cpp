@@ -121,6 +121,28 @@ TEST_F(VUIBuilderTest, BindingsGoToTheBoundStore)
     EXPECT_EQ(binding.role, "price");
     EXPECT_EQ(root->attribute("w"), "5");
     EXPECT_EQ(root->attribute("text"), "<unset>");
+
+    // Placeholders inside a binding mean something only in an expanded template.
+    ASSERT_TRUE(parser.setAttributes(root, "isVisible=${[%0]visible};"));
+    EXPECT_EQ(log.count("Unexpected command 'SET_BINDING_COL_INDEX_PLACEHOLDER' while processing binding. Temlated "
+                        "bindings are only available when preprocessed",
+                        spdlog::level::err),
+              1);
+    const auto visible = std::get<AttributeValue::Binding>(root->bound.back().second.getParts()[0]);
+    EXPECT_EQ(visible.columnIndex, AttributeValue::kNoColumn);
+    EXPECT_EQ(visible.role, "visible");
+}
+
+TEST_F(VUIBuilderTest, ColumnArgumentThatIsNotANumber)
+{
+    ScopedResources resources({{"t.vui", "#template row() { rec() isVisible=${[%0]visible}; {} }"}});
+    parser.getTemplateCollection()->loadCollectionFromResource("t.vui");
+    ASSERT_TRUE(parser.createLayout(newRoot(), "~row(abc) {}"));
+    auto* row = static_cast<RecordingElement*>(root->getFirstChild());
+    ASSERT_EQ(row->bound.size(), 1u);
+    const auto binding = std::get<AttributeValue::Binding>(row->bound[0].second.getParts()[0]);
+    EXPECT_EQ(binding.columnIndex, AttributeValue::kNoColumn) << "the binding reads the bound cell itself";
+    EXPECT_EQ(log.count("Binding column 'abc' is not a number", spdlog::level::err), 1);
 }
 
 TEST_F(VUIBuilderTest, LayoutResourcesAreCachedPerSpelling)
