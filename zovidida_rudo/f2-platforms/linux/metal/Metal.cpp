@@ -261,8 +261,42 @@ std::shared_ptr<CommandQueue> Device::newCommandQueue()
     return std::make_shared<CommandQueue>(m_completion);
 }
 
+std::shared_ptr<Function> Library::newFunction(const std::string& name) const
+{
+    if (m_source.find(name) == std::string::npos)
+        return nullptr;
+    return std::make_shared<Function>(shared_from_this(), name);
+}
+
+std::shared_ptr<Library> Device::newLibraryWithSource(const std::string& source, const CompileOptions& options,
+                                                      std::string* error)
+{
+    std::string fault;
+    {
+        std::lock_guard lock(m_faultMutex);
+        fault = std::exchange(m_compileFault, std::string());
+    }
+    if (fault.empty() && source.find("mtlMain") == std::string::npos)
+        fault = "program_source: error: no function named 'mtlMain'";
+    if (!fault.empty()) {
+        if (error)
+            *error = fault;
+        return nullptr;
+    }
+    ++m_librariesMade;
+    return std::make_shared<Library>(source, options);
+}
+
+void Device::injectCompileFault(std::string message)
+{
+    std::lock_guard lock(m_faultMutex);
+    m_compileFault = std::move(message);
+}
+
 std::shared_ptr<RenderPipelineState> Device::newRenderPipelineState(const RenderPipelineDescriptor& descriptor)
 {
+    if (m_pipelinesFail)
+        return nullptr;
     ++m_pipelinesMade;
     return std::make_shared<RenderPipelineState>(descriptor);
 }

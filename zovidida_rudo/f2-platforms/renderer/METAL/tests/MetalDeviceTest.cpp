@@ -9,6 +9,7 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalDevice.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "mv/utils/log/testing/LogCapture.h"
 
 namespace F2::renderer::Metal {
 namespace {
@@ -295,6 +296,63 @@ TEST_F(MetalDeviceTest, StartNewBufferReusesPooledBuffersAfterReset)
     EXPECT_NE(first, second);
     first->reset();
     EXPECT_EQ(device->allocateCommandBuffer(), first);
+}
+
+TEST_F(MetalDeviceTest, AFrameWithoutADrawableIsCommittedAndTheNextStartsAtOnce)
+{
+    MetalContext* context = device->getImmediateContext();
+    mtl::MetalLayer bare; // gives no drawable
+    MetalFramebuffer offscreen(device.get(), &bare);
+    context->bindDrawFramebuffer(&offscreen);
+    context->draw(api::TopologyTriangleList, 0, 3);
+    EXPECT_EQ(context->statistics().drawCalls, 0u);
+    std::shared_ptr<mtl::CommandBuffer> first = context->currentCommandBuffer();
+    ASSERT_NE(first, nullptr);
+    context->bindDrawFramebuffer(nullptr);
+    context->presentDrawable(); // nothing to present
+    EXPECT_EQ(context->currentCommandBuffer(), nullptr);
+    EXPECT_NE(first->status(), mtl::CommandBufferStatusNotEnqueued);
+    // Without the commit the next frame would wait for the first one's completion for ever.
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->draw(api::TopologyTriangleList, 0, 3);
+    EXPECT_EQ(context->statistics().drawCalls, 1u);
+    context->presentDrawable();
+    context->waitForIdle();
+}
+
+TEST_F(MetalDeviceTest, ADrawWithoutAPipelineStateIsSkippedAndLoggedOnce)
+{
+    F2::testing::LogCapture log;
+    MetalContext* context = device->getImmediateContext();
+    native->setPipelineStatesFail(true);
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->draw(api::TopologyTriangleList, 0, 3);
+    context->draw(api::TopologyTriangleList, 0, 3);
+    EXPECT_EQ(context->statistics().drawCalls, 0u);
+    for (const mtl::EncoderCall& call : context->currentEncoder()->calls())
+        EXPECT_NE(call.kind, mtl::EncoderCall::DrawPrimitives);
+    EXPECT_EQ(log.count("Metal pipeline state could not be made; draws are skipped", spdlog::level::err), 1);
+    native->setPipelineStatesFail(false);
+    context->draw(api::TopologyTriangleList, 0, 3);
+    EXPECT_EQ(context->statistics().drawCalls, 1u);
+    context->bindDrawFramebuffer(nullptr);
+}
+
+TEST_F(MetalDeviceTest, TheScissorIsClampedToTheColourTarget)
+{
+    MetalContext* context = device->getImmediateContext();
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->setScissorsRect(F2::rect_t<unsigned>{10, 5, 100, 50});
+    context->draw(api::TopologyTriangleList, 0, 3);
+    bool found = false;
+    for (const mtl::EncoderCall& call : context->currentEncoder()->calls()) {
+        if (call.kind != mtl::EncoderCall::SetScissorRect)
+            continue;
+        found = true;
+        EXPECT_EQ(call.scissor, (mtl::ScissorRect{10, 5, 54, 27}));
+    }
+    EXPECT_TRUE(found);
+    context->bindDrawFramebuffer(nullptr);
 }
 
 } // namespace
