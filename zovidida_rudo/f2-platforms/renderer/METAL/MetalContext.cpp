@@ -129,8 +129,11 @@ void MetalContext::bindDrawFramebuffer(MetalFramebuffer* framebuffer)
         }
         return;
     }
-    if (!wasBound)
+    if (!wasBound) {
+        // A frame starts: resources released on other threads go now.
+        m_device->processCleanupQueueu();
         beginCommandBuffer();
+    }
     beginRenderPass();
 }
 

@@ -46,6 +46,14 @@ public:
     void setSamplerState(unsigned slot, MetalSamplerState* state);
     void setStreamSource(MetalVertexArrayObject* source);
     void bindProgram(const MetalProgram& program);
+    // A texture is gone: every slot holding it becomes empty.
+    void textureDeleted(const MetalTexture2D* texture)
+    {
+        for (const MetalTexture2D*& slot : m_textures) {
+            if (slot == texture)
+                slot = nullptr;
+        }
+    }
     // A pass's functions are gone: a bound program of theirs is unbound.
     void programWasDeleted(const MetalProgram& program)
     {

@@ -54,6 +54,7 @@ MetalDevice::MetalDevice(mtl::MetalLayer* layer)
     : m_layer(layer), m_native(layer ? layer->device() : nullptr), m_features(metalFeatures()),
       m_capabilities(metalCapabilities())
 {
+    m_frameThread = std::this_thread::get_id();
     m_context = std::make_unique<MetalContext>(this);
     m_effectLoader = std::make_unique<shared::EffectLoader>(
         this, this, [this](const std::string& name) -> std::shared_ptr<MVDataSource> {
@@ -63,6 +64,11 @@ MetalDevice::MetalDevice(mtl::MetalLayer* layer)
 
 MetalDevice::~MetalDevice()
 {
+    // Queued resources are still registered: the loop below deletes them.
+    {
+        std::lock_guard lock(m_registryLock);
+        m_cleanupQueue.clear();
+    }
     // The context commits what is still recorded and waits for the GPU before anything goes.
     m_context.reset();
     m_queue.reset();
@@ -346,6 +352,12 @@ void MetalDevice::registerResource(MetalResource* resource, bool) const
 
 void MetalDevice::destroyResource(const MetalResource* resource) const
 {
+    if (std::this_thread::get_id() != m_frameThread) {
+        // Deleting tells the immediate context, which only the frame thread may touch.
+        std::lock_guard lock(m_registryLock);
+        m_cleanupQueue.push_back(resource);
+        return;
+    }
     {
         std::lock_guard lock(m_registryLock);
         auto found = std::find(m_resources.begin(), m_resources.end(), resource);
@@ -354,6 +366,23 @@ void MetalDevice::destroyResource(const MetalResource* resource) const
         m_resources.erase(found);
     }
     delete resource;
+}
+
+void MetalDevice::processCleanupQueueu() const
+{
+    std::vector<const MetalResource*> queued;
+    {
+        std::lock_guard lock(m_registryLock);
+        queued.swap(m_cleanupQueue);
+    }
+    for (const MetalResource* resource : queued)
+        destroyResource(resource);
+}
+
+std::size_t MetalDevice::resourceCount() const
+{
+    std::lock_guard lock(m_registryLock);
+    return m_resources.size();
 }
 
 void MetalDevice::processDeviceRestored()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,12 @@ public:
     MetalCommandBuffer* allocateCommandBuffer() const;
     MetalSamplerState* getMetalSamplerState(const api::SamplerStateDescription& description) const;
     void registerResource(MetalResource* resource, bool trackContext) const;
-    // The last reference of a resource went: delete it.
+    // The last reference of a resource went: delete it, on the frame thread. A release on
+    // another thread queues the resource for the next frame's start.
     void destroyResource(const MetalResource* resource) const;
+    // Deletes the resources released on other threads; runs on the frame thread.
+    void processCleanupQueueu() const;
+    std::size_t resourceCount() const;
     void processDeviceRestored();
     void changeMetrics(const std::function<void(api::DeviceMetrics&)>& change) const;
     // Pipeline states are shared per descriptor.
@@ -146,6 +151,8 @@ private:
 
     mutable SpinLock m_registryLock;
     mutable std::vector<MetalResource*> m_resources;
+    mutable std::vector<const MetalResource*> m_cleanupQueue;
+    std::thread::id m_frameThread;
     mutable std::vector<std::unique_ptr<MetalCommandBuffer>> m_commandBuffers;
     mutable std::unique_ptr<api::IDeviceQueue> m_queue;
     shared::ListenerList<api::IDeviceStateListener> m_listeners;

@@ -13,6 +13,12 @@ void MetalResource::release() const
         m_device->destroyResource(this);
 }
 
+MetalTexture2D::~MetalTexture2D()
+{
+    if (MetalContext* context = device()->getImmediateContext())
+        context->textureDeleted(this);
+}
+
 MetalTexture2D::MetalTexture2D(const MetalDevice* device, const api::Texture2DDescription& description)
     : MetalResourceBase(device), m_description(description)
 {

@@ -21,6 +21,8 @@ class MetalSamplerState;
 class MetalTexture2D final : public MetalResourceBase<api::ITexture2D> {
 public:
     MetalTexture2D(const MetalDevice* device, const api::Texture2DDescription& description);
+    // Tells the immediate context, which drops the texture from its slots.
+    ~MetalTexture2D() override;
 
     std::uint32_t getResourceType() const override { return 3; }
     std::uint32_t getWidth() const override { return m_description.width; }

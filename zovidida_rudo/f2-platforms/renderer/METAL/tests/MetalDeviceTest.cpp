@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "f2-platforms/linux/metal/Metal.h"
 #include "f2-platforms/renderer/METAL/MetalBuffer.h"
@@ -336,6 +337,49 @@ TEST_F(MetalDeviceTest, ADrawWithoutAPipelineStateIsSkippedAndLoggedOnce)
     context->draw(api::TopologyTriangleList, 0, 3);
     EXPECT_EQ(context->statistics().drawCalls, 1u);
     context->bindDrawFramebuffer(nullptr);
+}
+
+TEST_F(MetalDeviceTest, AResourceReleasedOnAWorkerIsDeletedAtTheNextFrame)
+{
+    api::Texture2DDescription description;
+    description.width = 4;
+    description.height = 4;
+    description.format = api::TextureFormatRGBA8;
+    api::ITexture2D* texture = device->createTexture2D(description);
+    ASSERT_NE(texture, nullptr);
+    MetalContext* context = device->getImmediateContext();
+    context->bindTexture(1, static_cast<MetalTexture2D*>(texture));
+    const std::size_t before = device->resourceCount();
+    std::thread worker([&] { device->destroyTexture2D(texture); });
+    worker.join();
+    EXPECT_EQ(device->resourceCount(), before);
+    EXPECT_EQ(context->getBoundTexture(1), texture);
+    context->bindDrawFramebuffer(framebuffer.get());
+    EXPECT_EQ(device->resourceCount(), before - 1);
+    EXPECT_EQ(context->getBoundTexture(1), nullptr);
+    context->bindDrawFramebuffer(nullptr);
+}
+
+TEST_F(MetalDeviceTest, ANewDeviceMakesItsOwnPipelines)
+{
+    MetalContext* context = device->getImmediateContext();
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->draw(api::TopologyTriangleList, 0, 3);
+    context->bindDrawFramebuffer(nullptr);
+    EXPECT_EQ(native->pipelineStatesMade(), 1u);
+    framebuffer.reset();
+    device.reset();
+    // Another device, perhaps at the same address: no pipeline of the old one reaches it.
+    auto second = std::make_shared<mtl::Device>("Second GPU");
+    layer.setDevice(second);
+    device = std::make_unique<MetalDevice>(&layer);
+    framebuffer = std::make_unique<MetalFramebuffer>(device.get(), &layer);
+    framebuffer->updateDefaultFramebufferGeometry(64, 32, 1);
+    context = device->getImmediateContext();
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->draw(api::TopologyTriangleList, 0, 3);
+    context->bindDrawFramebuffer(nullptr);
+    EXPECT_EQ(second->pipelineStatesMade(), 1u);
 }
 
 TEST_F(MetalDeviceTest, TheScissorIsClampedToTheColourTarget)
