@@ -171,11 +171,24 @@ public:
     std::size_t width() const { return m_descriptor.width; }
     std::size_t height() const { return m_descriptor.height; }
     std::size_t sampleCount() const { return m_descriptor.sampleCount; }
+    std::size_t mipmapLevelCount() const { return m_descriptor.mipmapLevelCount; }
     StorageMode storageMode() const { return m_descriptor.storageMode; }
     std::uint32_t usage() const { return m_descriptor.usage; }
 
+    // Copies a region of rows into the level; the texture keeps level 0's bytes, bytesPerPixel
+    // each. A region outside the level is ignored.
+    void replaceRegion(std::size_t x, std::size_t y, std::size_t width, std::size_t height, std::size_t level,
+                       const void* bytes, std::size_t bytesPerRow, std::size_t bytesPerPixel);
+    std::size_t replacements() const { return m_replacements; }
+    // Level 0 as RGBA bytes, top row first: one-byte pixels are grey, BGRA8 swaps its channels.
+    std::vector<std::uint8_t> readRGBA() const;
+
 private:
     TextureDescriptor m_descriptor;
+    mutable std::mutex m_bytesMutex;
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_bytesPerPixel = 0;
+    std::size_t m_replacements = 0;
 };
 
 struct RenderPipelineColorAttachmentDescriptor {

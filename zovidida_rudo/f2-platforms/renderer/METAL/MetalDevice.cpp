@@ -267,7 +267,22 @@ void MetalDevice::destroyBuffer(api::IBuffer* buffer) const
 
 api::ITexture2D* MetalDevice::createTexture2D(const api::Texture2DDescription& description) const
 {
+    if (description.width == 0 || description.height == 0)
+        return nullptr; // a texture of no pixels cannot be made on Metal
     return new MetalTexture2D(this, description);
+}
+
+api::IDevice::ImageData MetalDevice::readImageData(const api::ITexture2D* texture) const
+{
+    ImageData data;
+    const auto* metal = dynamic_cast<const MetalTexture2D*>(texture);
+    if (!metal || !metal->getNative())
+        return data;
+    data.width = metal->getWidth();
+    data.height = metal->getHeight();
+    data.format = api::TextureFormatRGBA8;
+    data.pixels = metal->getNative()->readRGBA();
+    return data;
 }
 
 void MetalDevice::destroyTexture2D(api::ITexture2D* texture) const

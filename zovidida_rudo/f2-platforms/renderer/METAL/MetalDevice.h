@@ -96,7 +96,8 @@ public:
     api::IDebugInterface* getDebugInterface() const override { return nullptr; }
     void registerDeviceStateListener(api::IDeviceStateListener* listener) override;
     void removeDeviceStateListener(api::IDeviceStateListener* listener) override;
-    ImageData readImageData(const api::ITexture2D*) const override { return {}; }
+    // The texture's level 0 as RGBA, top row first.
+    ImageData readImageData(const api::ITexture2D* texture) const override;
     ImageData readFramebufferData(const api::IFramebuffer*) const override { return {}; }
 
     const std::shared_ptr<mtl::Device>& getNative() const { return m_native; }

@@ -1,5 +1,7 @@
 #include "f2-platforms/renderer/METAL/MetalObjects.h"
 
+#include <algorithm>
+
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalDevice.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
@@ -11,6 +13,50 @@ void MetalResource::release() const
 {
     if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
         m_device->destroyResource(this);
+}
+
+namespace {
+
+// Bytes per pixel of the uncompressed colour formats; 0 for the others.
+std::uint64_t PixelBytes(api::TextureFormat format)
+{
+    switch (format) {
+    case api::TextureFormatRGB8:
+        return 3;
+    case api::TextureFormatRGBA8:
+        return 4;
+    case api::TextureFormatL8:
+        return 1;
+    case api::TextureFormatLA8:
+    case api::TextureFormatRGB565:
+    case api::TextureFormatRGBA4:
+    case api::TextureFormatRGB5_A1:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool MetalTexture2D::update(std::uint32_t level, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                            std::uint32_t height, const void* data, std::uint32_t rowPitch)
+{
+    const std::uint64_t bytes = PixelBytes(m_description.format);
+    const std::uint32_t levels = m_description.mipLevels ? m_description.mipLevels : 1;
+    if (!m_native || !data || bytes == 0 || level >= levels || level >= 32)
+        return false;
+    // Sizes in 64 bits: x + width cannot wrap.
+    const std::uint64_t levelWidth = std::max<std::uint64_t>(1, std::uint64_t{m_description.width} >> level);
+    const std::uint64_t levelHeight = std::max<std::uint64_t>(1, std::uint64_t{m_description.height} >> level);
+    if (width == 0 || height == 0 || std::uint64_t{x} + width > levelWidth ||
+        std::uint64_t{y} + height > levelHeight)
+        return false;
+    const std::uint64_t pitch = rowPitch ? rowPitch : std::uint64_t{width} * bytes;
+    if (pitch < std::uint64_t{width} * bytes)
+        return false;
+    m_native->replaceRegion(x, y, width, height, level, data, pitch, bytes);
+    return true;
 }
 
 MetalTexture2D::~MetalTexture2D()

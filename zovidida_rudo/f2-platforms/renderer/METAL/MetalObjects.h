@@ -29,11 +29,10 @@ public:
     std::uint32_t getHeight() const override { return m_description.height; }
     api::TextureFormat getImageFormat() const override { return m_description.format; }
     const api::Texture2DDescription& getDescription() const override { return m_description; }
-    bool update(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const void*,
-                std::uint32_t) override
-    {
-        return false;
-    }
+    // Refused (false) for a level beyond the mip count, a region outside the level, no data, or
+    // a format without a plain pixel size.
+    bool update(std::uint32_t level, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                const void* data, std::uint32_t rowPitch) override;
 
     bool bindAsReadTarget(unsigned slot) const;
     // Metal textures carry no generated levels here.

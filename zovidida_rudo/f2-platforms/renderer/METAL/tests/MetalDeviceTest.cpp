@@ -382,6 +382,43 @@ TEST_F(MetalDeviceTest, ANewDeviceMakesItsOwnPipelines)
     EXPECT_EQ(second->pipelineStatesMade(), 1u);
 }
 
+TEST_F(MetalDeviceTest, TextureUpdatesAreCheckedAndReadBackTopRowFirst)
+{
+    api::Texture2DDescription description;
+    description.width = 2;
+    description.height = 2;
+    description.mipLevels = 2;
+    description.format = api::TextureFormatRGBA8;
+    api::ITexture2D* texture = device->createTexture2D(description);
+    ASSERT_NE(texture, nullptr);
+    const std::uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 8, 7, 6};
+    struct Case {
+        std::uint32_t level, x, y, width, height;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, 1, true},           // the 1 x 1 second level
+        {2, 0, 0, 1, 1, false},          // beyond the mip count
+        {0, 1, 1, 2, 1, false},          // past the right edge
+        {1, 0, 0, 2, 1, false},          // wider than its level
+        {0, 0xFFFFFFFFu, 0, 2, 1, false}, // x + width would wrap in 32 bits
+        {0, 0, 0, 0, 1, false},          // nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.level << " " << c.x << " " << c.width);
+        EXPECT_EQ(texture->update(c.level, c.x, c.y, c.width, c.height, pixels, 0), c.accepted);
+    }
+    ASSERT_TRUE(texture->update(0, 0, 0, 2, 2, pixels, 0));
+    const api::IDevice::ImageData read = device->readImageData(texture);
+    EXPECT_EQ(read.width, 2u);
+    EXPECT_EQ(read.height, 2u);
+    EXPECT_EQ(read.pixels, std::vector<std::uint8_t>(pixels, pixels + 16));
+    device->destroyTexture2D(texture);
+
+    description.width = 0;
+    EXPECT_EQ(device->createTexture2D(description), nullptr);
+}
+
 TEST_F(MetalDeviceTest, TheScissorIsClampedToTheColourTarget)
 {
     MetalContext* context = device->getImmediateContext();
