@@ -32,6 +32,9 @@ pkg_check_modules(PSL REQUIRED IMPORTED_TARGET libpsl)
 add_library(Kestrel::psl ALIAS PkgConfig::PSL)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 add_library(Kestrel::gumbo ALIAS PkgConfig::GUMBO)
+# Lua's C++ build: a script error unwinds the C++ frames it crosses.
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4-c++)
+add_library(Kestrel::lua ALIAS PkgConfig::LUA)
 
 # Packages without pkg-config or CMake files.
 function(kestrel_find_plain name header library)

@@ -38,6 +38,8 @@ PACKAGES=(
   libunwind-dev
   # rich text: the HTML parser
   libgumbo-dev
+  # effect description files and scripted indicators: the Lua interpreter, built as C++
+  liblua5.4-dev
 )
 
 missing=()

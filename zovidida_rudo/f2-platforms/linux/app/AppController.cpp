@@ -248,7 +248,7 @@ bool AppController::launch()
         // The core makes the loading screen's objects right after this returns: they need the
         // archive's shaders and images, and the context current.
         if (auto* device = m_swapChain->getGLDevice(); device && m_core->getResourceLoader()) {
-            LoadingEffectLoader::install(*device, *m_core->getResourceLoader());
+            InstallDeviceResources(*device, *m_core->getResourceLoader());
             m_textures = std::make_unique<ArchiveTextures>(*m_core->getResourceLoader(), *device);
             GetRenderer().setTextureManager(m_textures.get());
         }

@@ -7,76 +7,17 @@
 #include "f2-platforms/renderer/GL/BaseGLDevice.h"
 #include "f2/core/ResourceLoader.h"
 #include "f2/renderer/api/IDevice.h"
+#include "mv/data/MVDataSource.h"
 #include "mv/utils/log/Logger.h"
 
 namespace F2::shell {
 
 namespace api = renderer::api;
-namespace shared = renderer::shared;
 
-namespace {
-
-constexpr const char* kTechnique = "main";
-constexpr const char* kPass = "multiplicative";
-constexpr const char* kVertexShader = "loading.vshader";
-constexpr const char* kFragmentShader = "loading.fshader";
-
-} // namespace
-
-void LoadingEffectLoader::install(renderer::GL::BaseGLDevice& device, const ResourceLoader& resources)
+void InstallDeviceResources(renderer::GL::BaseGLDevice& device, const ResourceLoader& resources)
 {
-    device.setShaderSource([&resources](const std::string& path) -> std::optional<std::string> {
-        if (!resources.hasResource(ResourceType::Shader, path))
-            return std::nullopt;
-        return resources.loadResourceAs<std::string>(path);
-    });
-    device.setEffectLoader(std::make_unique<LoadingEffectLoader>(&device));
-}
-
-bool LoadingEffectLoader::drive(shared::EffectPass& pass) const
-{
-    pass.setInputLayout({{"a_position", 0, 0}, {"a_color", 1, 1}, {"a_texCoord", 2, 1}});
-    // The image's unit needs a sampler of its own: without one the texture keeps the driver's
-    // mipmapped filter and, having one level, samples as black.
-    pass.setSamplerState(0, m_device->getSamplerState(api::SamplerStateDescription{}));
-    std::string folder;
-    for (const std::string& version : pass.getPreferredShaderVersion()) {
-        if (m_device->loadShaderSource("shaders/" + version + "/" + kVertexShader)) {
-            folder = "shaders/" + version + "/";
-            break;
-        }
-    }
-    if (folder.empty()) {
-        GetLogger()->error("No loading-screen shaders for this device");
-        return false;
-    }
-    return pass.addShaderFromFile(kVertexShader, shared::ShaderTypeVertex, {}, folder + kVertexShader) &&
-           pass.addShaderFromFile(kFragmentShader, shared::ShaderTypeFragment, {}, folder + kFragmentShader) &&
-           pass.finalizePass();
-}
-
-std::unique_ptr<shared::EffectProxy> LoadingEffectLoader::createEffect(const std::string& fileName,
-                                                                       const api::EffectDefinitions& definitions)
-{
-    if (fileName != EffectFile) {
-        GetLogger()->error("Failed to load effect '{}': resource not found", fileName);
-        return nullptr;
-    }
-    auto effect = std::make_unique<shared::EffectProxy>(fileName, definitions);
-    shared::EffectPass* pass = effect->addTechnique(kTechnique)->addPass(m_device->createEffectPass(kPass, definitions));
-    if (!drive(*pass))
-        return nullptr;
-    return effect;
-}
-
-bool LoadingEffectLoader::reloadEffect(shared::EffectProxy* effect)
-{
-    shared::EffectTechnique* technique = effect ? effect->getEffectTechnique(kTechnique) : nullptr;
-    shared::EffectPass* pass = technique ? technique->getEffectPass(kPass) : nullptr;
-    if (!pass)
-        return false;
-    pass->resetPass();
-    return drive(*pass);
+    // The device's effect loader and shader compiler read the archive through this.
+    device.setResourceSource([&resources](const std::string& name) { return resources.loadResource(name); });
 }
 
 ArchiveTextures::~ArchiveTextures()

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "f2/core/FrameInterfaces.h"
-#include "f2/renderer/api/EffectPass.h"
 #include "f2/renderer/api/IDevice.h"
 
 namespace F2 {
@@ -16,27 +15,8 @@ class BaseGLDevice;
 
 namespace F2::shell {
 
-// What the loading screen draws with until the effect files arrive: the one effect it asks for,
-// a textured quad with shaders of the archive (shaders/<version>/loading.*), and the device's
-// shader sources read through the resource loader.
-class LoadingEffectLoader final : public renderer::shared::IEffectLoader {
-public:
-    static constexpr const char* EffectFile = "canvas_effects.lua";
-
-    explicit LoadingEffectLoader(renderer::GL::BaseGLDevice* device) : m_device(device) {}
-
-    std::unique_ptr<renderer::shared::EffectProxy> createEffect(
-        const std::string& fileName, const renderer::api::EffectDefinitions& definitions) override;
-    bool reloadEffect(renderer::shared::EffectProxy* effect) override;
-
-    // Points the device at the archive for its shader sources and at this loader for effects.
-    static void install(renderer::GL::BaseGLDevice& device, const ResourceLoader& resources);
-
-private:
-    bool drive(renderer::shared::EffectPass& pass) const;
-
-    renderer::GL::BaseGLDevice* m_device;
-};
+// Points the device's effect files and shaders at the archive.
+void InstallDeviceResources(renderer::GL::BaseGLDevice& device, const ResourceLoader& resources);
 
 // Images of the archive as textures of the device, made on first use. Owned by the shell, which
 // releases them (with the device's context current) before the swap chain goes.

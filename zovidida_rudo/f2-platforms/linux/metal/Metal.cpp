@@ -261,8 +261,85 @@ std::shared_ptr<CommandQueue> Device::newCommandQueue()
     return std::make_shared<CommandQueue>(m_completion);
 }
 
+void Texture::replaceRegion(std::size_t x, std::size_t y, std::size_t width, std::size_t height, std::size_t level,
+                            const void* bytes, std::size_t bytesPerRow, std::size_t bytesPerPixel)
+{
+    std::lock_guard lock(m_bytesMutex);
+    ++m_replacements;
+    if (level != 0 || !bytes || bytesPerPixel == 0 || x + width > m_descriptor.width ||
+        y + height > m_descriptor.height)
+        return;
+    if (m_bytesPerPixel != bytesPerPixel) {
+        m_bytesPerPixel = bytesPerPixel;
+        m_bytes.assign(m_descriptor.width * m_descriptor.height * bytesPerPixel, 0);
+    }
+    const auto* source = static_cast<const std::uint8_t*>(bytes);
+    for (std::size_t row = 0; row < height; ++row)
+        std::memcpy(m_bytes.data() + ((y + row) * m_descriptor.width + x) * bytesPerPixel, source + row * bytesPerRow,
+                    width * bytesPerPixel);
+}
+
+std::vector<std::uint8_t> Texture::readRGBA() const
+{
+    std::lock_guard lock(m_bytesMutex);
+    const std::size_t pixels = m_descriptor.width * m_descriptor.height;
+    std::vector<std::uint8_t> rgba(pixels * 4, 0);
+    for (std::size_t i = 0; i < pixels && m_bytesPerPixel; ++i) {
+        const std::uint8_t* p = m_bytes.data() + i * m_bytesPerPixel;
+        std::uint8_t* out = rgba.data() + i * 4;
+        if (m_bytesPerPixel == 1) {
+            out[0] = out[1] = out[2] = p[0];
+            out[3] = 255;
+        } else if (m_bytesPerPixel >= 4) {
+            const bool bgra = m_descriptor.pixelFormat == PixelFormatBGRA8Unorm;
+            out[0] = bgra ? p[2] : p[0];
+            out[1] = p[1];
+            out[2] = bgra ? p[0] : p[2];
+            out[3] = p[3];
+        } else {
+            std::memcpy(out, p, m_bytesPerPixel);
+            out[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+std::shared_ptr<Function> Library::newFunction(const std::string& name) const
+{
+    if (m_source.find(name) == std::string::npos)
+        return nullptr;
+    return std::make_shared<Function>(shared_from_this(), name);
+}
+
+std::shared_ptr<Library> Device::newLibraryWithSource(const std::string& source, const CompileOptions& options,
+                                                      std::string* error)
+{
+    std::string fault;
+    {
+        std::lock_guard lock(m_faultMutex);
+        fault = std::exchange(m_compileFault, std::string());
+    }
+    if (fault.empty() && source.find("mtlMain") == std::string::npos)
+        fault = "program_source: error: no function named 'mtlMain'";
+    if (!fault.empty()) {
+        if (error)
+            *error = fault;
+        return nullptr;
+    }
+    ++m_librariesMade;
+    return std::make_shared<Library>(source, options);
+}
+
+void Device::injectCompileFault(std::string message)
+{
+    std::lock_guard lock(m_faultMutex);
+    m_compileFault = std::move(message);
+}
+
 std::shared_ptr<RenderPipelineState> Device::newRenderPipelineState(const RenderPipelineDescriptor& descriptor)
 {
+    if (m_pipelinesFail)
+        return nullptr;
     ++m_pipelinesMade;
     return std::make_shared<RenderPipelineState>(descriptor);
 }

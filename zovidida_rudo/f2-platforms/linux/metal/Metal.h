@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A GPU-command layer with the shape of Apple's Metal: devices, queues, command buffers,
@@ -170,11 +171,24 @@ public:
     std::size_t width() const { return m_descriptor.width; }
     std::size_t height() const { return m_descriptor.height; }
     std::size_t sampleCount() const { return m_descriptor.sampleCount; }
+    std::size_t mipmapLevelCount() const { return m_descriptor.mipmapLevelCount; }
     StorageMode storageMode() const { return m_descriptor.storageMode; }
     std::uint32_t usage() const { return m_descriptor.usage; }
 
+    // Copies a region of rows into the level; the texture keeps level 0's bytes, bytesPerPixel
+    // each. A region outside the level is ignored.
+    void replaceRegion(std::size_t x, std::size_t y, std::size_t width, std::size_t height, std::size_t level,
+                       const void* bytes, std::size_t bytesPerRow, std::size_t bytesPerPixel);
+    std::size_t replacements() const { return m_replacements; }
+    // Level 0 as RGBA bytes, top row first: one-byte pixels are grey, BGRA8 swaps its channels.
+    std::vector<std::uint8_t> readRGBA() const;
+
 private:
     TextureDescriptor m_descriptor;
+    mutable std::mutex m_bytesMutex;
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_bytesPerPixel = 0;
+    std::size_t m_replacements = 0;
 };
 
 struct RenderPipelineColorAttachmentDescriptor {
@@ -363,6 +377,42 @@ private:
     std::size_t m_made = 0;
 };
 
+// Preprocessor macros a library's source is compiled with, in order.
+struct CompileOptions {
+    std::vector<std::pair<std::string, std::string>> preprocessorMacros;
+};
+
+class Library;
+
+// A shader function of a compiled library.
+class Function final {
+public:
+    Function(std::shared_ptr<const Library> library, std::string name)
+        : m_library(std::move(library)), m_name(std::move(name))
+    {
+    }
+    const std::string& name() const { return m_name; }
+    const Library& library() const { return *m_library; }
+
+private:
+    std::shared_ptr<const Library> m_library;
+    std::string m_name;
+};
+
+// A library compiled from source: keeps the source and macros it was given.
+class Library final : public std::enable_shared_from_this<Library> {
+public:
+    Library(std::string source, CompileOptions options) : m_source(std::move(source)), m_options(std::move(options)) {}
+    const std::string& source() const { return m_source; }
+    const CompileOptions& options() const { return m_options; }
+    // Null when the source defines no function of that name.
+    std::shared_ptr<Function> newFunction(const std::string& name) const;
+
+private:
+    std::string m_source;
+    CompileOptions m_options;
+};
+
 // A recording device. Tests configure its name and the feature sets it reports.
 class Device final {
 public:
@@ -379,8 +429,16 @@ public:
     std::shared_ptr<Texture> newTexture(const TextureDescriptor& descriptor);
     std::shared_ptr<CommandQueue> newCommandQueue();
     std::shared_ptr<RenderPipelineState> newRenderPipelineState(const RenderPipelineDescriptor& descriptor);
+    // Compiles `source`: null with `error` set when it defines no "mtlMain" or a fault was
+    // injected for the next compile.
+    std::shared_ptr<Library> newLibraryWithSource(const std::string& source, const CompileOptions& options,
+                                                  std::string* error);
+    void injectCompileFault(std::string message);
+    // While set, pipeline states cannot be made: newRenderPipelineState answers null.
+    void setPipelineStatesFail(bool fail) { m_pipelinesFail = fail; }
 
     std::size_t buffersMade() const { return m_buffersMade; }
+    std::size_t librariesMade() const { return m_librariesMade; }
     std::size_t pipelineStatesMade() const { return m_pipelinesMade; }
     std::thread::id completionThreadId() const { return m_completion->threadId(); }
 
@@ -390,6 +448,10 @@ private:
     std::shared_ptr<CompletionThread> m_completion;
     std::atomic<std::size_t> m_buffersMade{0};
     std::atomic<std::size_t> m_pipelinesMade{0};
+    std::atomic<std::size_t> m_librariesMade{0};
+    std::atomic<bool> m_pipelinesFail{false};
+    std::mutex m_faultMutex;
+    std::string m_compileFault;
 };
 
 // The system's default device: null unless one was installed.

@@ -13,6 +13,7 @@
 #include "f2-platforms/renderer/GL/GLFramebuffer.h"
 #include "f2-platforms/renderer/GL/GLResource.h"
 #include "f2-platforms/renderer/GL/GLTexture2D.h"
+#include "mv/data/MVDataSource.h"
 #include "mv/utils/log/Logger.h"
 
 namespace F2::renderer::GL {
@@ -41,8 +42,11 @@ BaseGLDevice::BaseGLDevice(API api, GLFunctions&& functions)
 
     m_debugInterface = std::make_unique<GLDebugInterface>(this);
     m_context = std::make_unique<GLContext>(this);
-    // The effect loader and the shader source are handed in by whoever owns the resources
-    // (setEffectLoader, setShaderSource): both need more than a GL context.
+    // Files come through the resource source that whoever owns the archive sets later.
+    m_effectLoader = std::make_unique<shared::EffectLoader>(
+        this, this, [this](const std::string& name) -> std::shared_ptr<MVDataSource> {
+            return m_resourceOpener ? m_resourceOpener(name) : nullptr;
+        });
 
     m_extensions = ReadGLExtensions(m_functions);
     detectTextureFormats();
@@ -269,6 +273,17 @@ std::unique_ptr<shared::EffectPass> BaseGLDevice::createEffectPass(const std::st
                                                                    const api::EffectDefinitions& definitions)
 {
     return std::make_unique<GLEffectPass>(this, name, definitions);
+}
+
+void BaseGLDevice::setResourceSource(ResourceOpener opener)
+{
+    m_resourceOpener = std::move(opener);
+    setShaderSource([this](const std::string& path) -> std::optional<std::string> {
+        std::shared_ptr<MVDataSource> source = m_resourceOpener ? m_resourceOpener(path) : nullptr;
+        if (!source)
+            return std::nullopt;
+        return shared::EffectLoader::ReadWhole(*source);
+    });
 }
 
 std::optional<std::string> BaseGLDevice::loadShaderSource(const std::string& path) const

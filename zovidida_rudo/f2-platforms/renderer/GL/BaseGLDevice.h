@@ -15,7 +15,8 @@
 #include "f2-platforms/renderer/GL/GLRenderStates.h"
 #include "f2-platforms/renderer/GL/GLVertexLayout.h"
 #include "f2-platforms/renderer/GL/SpinLock.h"
-#include "f2/renderer/api/EffectPass.h"
+#include "f2/renderer/shared/EffectLoader.h"
+#include "f2/renderer/shared/EffectPass.h"
 #include "f2/renderer/api/IDevice.h"
 #include "f2/renderer/api/IEffectPassFactory.h"
 #include "f2/renderer/shared/ListenerList.h"
@@ -95,8 +96,13 @@ public:
     using ShaderSource = std::function<std::optional<std::string>(const std::string& path)>;
     void setShaderSource(ShaderSource source) { m_shaderSource = std::move(source); }
     std::optional<std::string> loadShaderSource(const std::string& path) const;
+    // Where effect files and shader files come from: the archive entry of a name, null when
+    // there is none. Sets the shader source as well.
+    using ResourceOpener = shared::EffectLoader::ResourceOpener;
+    void setResourceSource(ResourceOpener opener);
     // The effect loader reads effect files and drives the passes of this device, the pass
-    // factory. Without one no effect loads.
+    // factory. The device makes its own (reading through the resource source); tests may put
+    // another in its place.
     void setEffectLoader(std::unique_ptr<shared::IEffectLoader> loader) { m_effectLoader = std::move(loader); }
     shared::IEffectLoader* getEffectLoader() const { return m_effectLoader.get(); }
 
@@ -183,6 +189,7 @@ private:
 
     std::unique_ptr<shared::IEffectLoader> m_effectLoader;
     ShaderSource m_shaderSource;
+    ResourceOpener m_resourceOpener;
     mutable std::vector<GLEffect*> m_effects;
     mutable std::vector<GLVertexArrayObject*> m_streamSources;
     mutable std::deque<GLVertexLayout> m_vertexLayouts;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "f2-platforms/renderer/GL/GLResource.h"
-#include "f2/renderer/api/EffectPass.h"
+#include "f2/renderer/shared/EffectPass.h"
 
 namespace F2::renderer::GL {
 

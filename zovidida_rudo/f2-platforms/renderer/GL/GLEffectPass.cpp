@@ -262,7 +262,7 @@ bool GLEffectPass::addShaderFromSource(const std::string&, shared::ShaderType ty
     if (shader == 0)
         return false;
     const api::EffectDefinitions merged =
-        api::EffectDefinitions::merge(api::EffectDefinitions(m_effectDefinitions), m_passDefinitions, definitions);
+        api::EffectDefinitions::merge(api::EffectDefinitions(getEffectDefinitions()), m_passDefinitions, definitions);
     const std::vector<std::string> pieces = AssembleShaderSource(source, merged);
     std::vector<const GLchar*> texts;
     std::vector<GLint> lengths;
@@ -306,7 +306,7 @@ bool GLEffectPass::addShaderFromFile(const std::string& name, shared::ShaderType
                                      const api::EffectDefinitions& definitions, const std::string& path)
 {
     const api::EffectDefinitions merged =
-        api::EffectDefinitions::merge(api::EffectDefinitions(m_effectDefinitions), m_passDefinitions, definitions);
+        api::EffectDefinitions::merge(api::EffectDefinitions(getEffectDefinitions()), m_passDefinitions, definitions);
     const unsigned cached = m_device->getCachedShader(path, merged);
     if (cached != BaseGLDevice::ShaderNotFound) {
         m_shaders.push_back(cached);

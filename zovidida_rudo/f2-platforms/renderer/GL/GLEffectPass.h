@@ -7,7 +7,7 @@
 
 #include "f2-platforms/renderer/GL/GLTokens.h"
 #include "f2-platforms/renderer/GL/GLVertexLayout.h"
-#include "f2/renderer/api/EffectPass.h"
+#include "f2/renderer/shared/EffectPass.h"
 
 namespace F2::renderer::GL {
 

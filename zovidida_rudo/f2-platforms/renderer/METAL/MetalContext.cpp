@@ -1,5 +1,9 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 
+#include <algorithm>
+
+#include "mv/utils/log/Logger.h"
+
 #include "f2-platforms/renderer/METAL/MetalBuffer.h"
 #include "f2-platforms/renderer/METAL/MetalDevice.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
@@ -65,6 +69,8 @@ void MetalContext::beginRenderPass()
             m_drawable = m_framebuffer->layer()->nextDrawable();
         if (!m_drawable)
             return;
+        m_targetWidth = m_drawable->texture() ? m_drawable->texture()->width() : 0;
+        m_targetHeight = m_drawable->texture() ? m_drawable->texture()->height() : 0;
         if (m_framebuffer->multisampleTexture()) {
             color.texture = m_framebuffer->multisampleTexture();
             color.resolveTexture = m_drawable->texture();
@@ -114,10 +120,20 @@ void MetalContext::bindDrawFramebuffer(MetalFramebuffer* framebuffer)
     if (wasBound)
         endRenderPass();
     m_framebuffer = framebuffer;
-    if (!framebuffer)
+    if (!framebuffer) {
+        // A frame that took no drawable is never presented: its command buffer is committed
+        // here, or the next frame would wait for it for ever.
+        if (m_commandBuffer && !m_drawable) {
+            m_commandBuffer->commit();
+            m_commandBuffer.reset();
+        }
         return;
-    if (!wasBound)
+    }
+    if (!wasBound) {
+        // A frame starts: resources released on other threads go now.
+        m_device->processCleanupQueueu();
         beginCommandBuffer();
+    }
     beginRenderPass();
 }
 
@@ -309,7 +325,15 @@ bool MetalContext::prepareEncoder()
             descriptor.sampleCount = m_framebuffer->multisampleTexture()->sampleCount();
         if (m_blendState)
             m_blendState->applyState(&descriptor);
-        encoder.setRenderPipelineState(m_device->getPipelineState(descriptor));
+        std::shared_ptr<mtl::RenderPipelineState> state = m_device->getPipelineState(descriptor);
+        if (!state) {
+            // Drawing without a pipeline state is not allowed: the draw is skipped.
+            if (!m_nilPipelineLogged)
+                GetLogger()->error("Metal pipeline state could not be made; draws are skipped");
+            m_nilPipelineLogged = true;
+            return false;
+        }
+        encoder.setRenderPipelineState(state);
         m_pipelineDirty = false;
     }
     if (m_depthStencilDirty) {
@@ -323,7 +347,12 @@ bool MetalContext::prepareEncoder()
         m_viewportDirty = false;
     }
     if (m_scissorDirty) {
-        encoder.setScissorRect({m_scissor.left, m_scissor.top, m_scissor.width(), m_scissor.height()});
+        // Metal refuses a scissor reaching outside the colour target.
+        const std::size_t left = std::min<std::size_t>(m_scissor.left, m_targetWidth);
+        const std::size_t top = std::min<std::size_t>(m_scissor.top, m_targetHeight);
+        const std::size_t right = std::min<std::size_t>(std::max(m_scissor.right, m_scissor.left), m_targetWidth);
+        const std::size_t bottom = std::min<std::size_t>(std::max(m_scissor.bottom, m_scissor.top), m_targetHeight);
+        encoder.setScissorRect({left, top, right - left, bottom - top});
         m_scissorDirty = false;
     }
     std::size_t vertexBuffers = 0;

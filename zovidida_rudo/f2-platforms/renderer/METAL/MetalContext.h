@@ -46,6 +46,20 @@ public:
     void setSamplerState(unsigned slot, MetalSamplerState* state);
     void setStreamSource(MetalVertexArrayObject* source);
     void bindProgram(const MetalProgram& program);
+    // A texture is gone: every slot holding it becomes empty.
+    void textureDeleted(const MetalTexture2D* texture)
+    {
+        for (const MetalTexture2D*& slot : m_textures) {
+            if (slot == texture)
+                slot = nullptr;
+        }
+    }
+    // A pass's functions are gone: a bound program of theirs is unbound.
+    void programWasDeleted(const MetalProgram& program)
+    {
+        if (program == m_program)
+            m_program = MetalProgram{};
+    }
     void bindElementsBuffer(api::IBuffer* buffer);
     void bindConstantBuffer(unsigned slot, api::IBuffer* buffer);
     void bindTexture(unsigned slot, const MetalTexture2D* texture);
@@ -109,6 +123,9 @@ private:
     std::array<MetalSamplerState*, SamplerSlots> m_samplers{};
     MetalVertexArrayObject* m_streamSource = nullptr;
     MetalProgram m_program;
+    std::size_t m_targetWidth = 0; // the colour target of the current pass
+    std::size_t m_targetHeight = 0;
+    bool m_nilPipelineLogged = false;
     bool m_pipelineDirty = true;
     bool m_depthStencilDirty = true;
     api::IBuffer* m_elementsBuffer = nullptr;

@@ -9,6 +9,8 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalObjects.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "mv/data/MVDataSource.h"
+#include "mv/utils/log/Logger.h"
 
 namespace F2::renderer::Metal {
 
@@ -52,11 +54,21 @@ MetalDevice::MetalDevice(mtl::MetalLayer* layer)
     : m_layer(layer), m_native(layer ? layer->device() : nullptr), m_features(metalFeatures()),
       m_capabilities(metalCapabilities())
 {
+    m_frameThread = std::this_thread::get_id();
     m_context = std::make_unique<MetalContext>(this);
+    m_effectLoader = std::make_unique<shared::EffectLoader>(
+        this, this, [this](const std::string& name) -> std::shared_ptr<MVDataSource> {
+            return m_resourceOpener ? m_resourceOpener(name) : nullptr;
+        });
 }
 
 MetalDevice::~MetalDevice()
 {
+    // Queued resources are still registered: the loop below deletes them.
+    {
+        std::lock_guard lock(m_registryLock);
+        m_cleanupQueue.clear();
+    }
     // The context commits what is still recorded and waits for the GPU before anything goes.
     m_context.reset();
     m_queue.reset();
@@ -73,6 +85,100 @@ MetalDevice::~MetalDevice()
         }
         delete resource;
     }
+}
+
+api::IEffect* MetalDevice::createEffect(const std::string& name, const api::EffectDefinitions& definitions) const
+{
+    {
+        std::lock_guard lock(m_registryLock);
+        for (MetalEffect* effect : m_effects) {
+            if (effect->getName() == name && effect->getDefinitions().sameDefinitions(definitions)) {
+                effect->retain();
+                return effect;
+            }
+        }
+    }
+    auto* effect = new MetalEffect(this, name, definitions);
+    if (!effect->isValid()) {
+        effect->release();
+        return nullptr;
+    }
+    std::lock_guard lock(m_registryLock);
+    m_effects.push_back(effect);
+    return effect;
+}
+
+void MetalDevice::destroyEffect(api::IEffect* effect) const
+{
+    releaseResource(effect);
+}
+
+void MetalDevice::effectDestroyed(MetalEffect* effect) const
+{
+    std::lock_guard lock(m_registryLock);
+    m_effects.erase(std::remove(m_effects.begin(), m_effects.end(), effect), m_effects.end());
+}
+
+std::size_t MetalDevice::effectCount() const
+{
+    std::lock_guard lock(m_registryLock);
+    return m_effects.size();
+}
+
+std::unique_ptr<shared::EffectPass> MetalDevice::createEffectPass(const std::string& name,
+                                                                  const api::EffectDefinitions& definitions)
+{
+    return std::make_unique<MetalEffectPass>(this, name, definitions);
+}
+
+std::optional<std::string> MetalDevice::loadResourceText(const std::string& path) const
+{
+    std::shared_ptr<MVDataSource> source = m_resourceOpener ? m_resourceOpener(path) : nullptr;
+    if (!source)
+        return std::nullopt;
+    return shared::EffectLoader::ReadWhole(*source);
+}
+
+std::string MetalDevice::getShaderFunction(const std::string& path, const api::EffectDefinitions& definitions) const
+{
+    std::lock_guard lock(m_shaderMutex);
+    for (const CachedShader& shader : m_shaderCache) {
+        if (shader.path == path && shader.definitions.sameDefinitions(definitions))
+            return shader.name;
+    }
+    return {};
+}
+
+std::string MetalDevice::loadShaderFunction(const std::string& path, const std::string& source,
+                                            const api::EffectDefinitions& definitions) const
+{
+    if (!m_native)
+        return {};
+    mtl::CompileOptions options;
+    for (const auto& [name, value] : definitions.entries())
+        options.preprocessorMacros.emplace_back(name, value);
+    std::string error;
+    std::shared_ptr<mtl::Library> library = m_native->newLibraryWithSource(source, options, &error);
+    std::shared_ptr<mtl::Function> function = library ? library->newFunction("mtlMain") : nullptr;
+    if (!function) {
+        GetLogger()->error("Metal create shader library filed: {}", library ? "no function 'mtlMain'" : error);
+        return {};
+    }
+    std::lock_guard lock(m_shaderMutex);
+    // Named by the cache entry: equal names mean the same compiled function.
+    std::string name = path + "#" + std::to_string(m_shaderCache.size()) + ":" + definitions.toString();
+    m_shaderCache.push_back({path, definitions, name, std::move(function)});
+    return name;
+}
+
+std::shared_ptr<mtl::Function> MetalDevice::getCompiledFunction(const std::string& name) const
+{
+    std::lock_guard lock(m_shaderMutex);
+    for (const CachedShader& shader : m_shaderCache) {
+        if (shader.name == name)
+            return shader.function;
+    }
+    return nullptr;
 }
 
 bool MetalDevice::isTextureFormatSupported(api::TextureFormat format) const
@@ -142,8 +248,11 @@ MetalDevice::getPipelineState(const mtl::RenderPipelineDescriptor& descriptor) c
     }
     if (!m_native)
         return nullptr;
-    m_pipelines.emplace_back(descriptor, m_native->newRenderPipelineState(descriptor));
-    return m_pipelines.back().second;
+    std::shared_ptr<mtl::RenderPipelineState> state = m_native->newRenderPipelineState(descriptor);
+    // A state that could not be made is asked for again next time rather than remembered.
+    if (state)
+        m_pipelines.emplace_back(descriptor, state);
+    return state;
 }
 
 api::IBuffer* MetalDevice::createBuffer(const api::BufferDescription& description) const
@@ -158,7 +267,22 @@ void MetalDevice::destroyBuffer(api::IBuffer* buffer) const
 
 api::ITexture2D* MetalDevice::createTexture2D(const api::Texture2DDescription& description) const
 {
+    if (description.width == 0 || description.height == 0)
+        return nullptr; // a texture of no pixels cannot be made on Metal
     return new MetalTexture2D(this, description);
+}
+
+api::IDevice::ImageData MetalDevice::readImageData(const api::ITexture2D* texture) const
+{
+    ImageData data;
+    const auto* metal = dynamic_cast<const MetalTexture2D*>(texture);
+    if (!metal || !metal->getNative())
+        return data;
+    data.width = metal->getWidth();
+    data.height = metal->getHeight();
+    data.format = api::TextureFormatRGBA8;
+    data.pixels = metal->getNative()->readRGBA();
+    return data;
 }
 
 void MetalDevice::destroyTexture2D(api::ITexture2D* texture) const
@@ -243,6 +367,12 @@ void MetalDevice::registerResource(MetalResource* resource, bool) const
 
 void MetalDevice::destroyResource(const MetalResource* resource) const
 {
+    if (std::this_thread::get_id() != m_frameThread) {
+        // Deleting tells the immediate context, which only the frame thread may touch.
+        std::lock_guard lock(m_registryLock);
+        m_cleanupQueue.push_back(resource);
+        return;
+    }
     {
         std::lock_guard lock(m_registryLock);
         auto found = std::find(m_resources.begin(), m_resources.end(), resource);
@@ -251,6 +381,23 @@ void MetalDevice::destroyResource(const MetalResource* resource) const
         m_resources.erase(found);
     }
     delete resource;
+}
+
+void MetalDevice::processCleanupQueueu() const
+{
+    std::vector<const MetalResource*> queued;
+    {
+        std::lock_guard lock(m_registryLock);
+        queued.swap(m_cleanupQueue);
+    }
+    for (const MetalResource* resource : queued)
+        destroyResource(resource);
+}
+
+std::size_t MetalDevice::resourceCount() const
+{
+    std::lock_guard lock(m_registryLock);
+    return m_resources.size();
 }
 
 void MetalDevice::processDeviceRestored()

@@ -5,10 +5,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <string>
 #include <vector>
 
 #include "f2-platforms/linux/metal/Metal.h"
 #include "f2/renderer/api/IDevice.h"
+#include "f2/renderer/api/IEffectPassFactory.h"
+#include "f2/renderer/shared/EffectLoader.h"
 #include "f2/renderer/shared/ListenerList.h"
 
 namespace F2::renderer::Metal {
@@ -17,6 +22,7 @@ class MetalBlendState;
 class MetalCommandBuffer;
 class MetalContext;
 class MetalDepthStencilState;
+class MetalEffect;
 class MetalRasterizerState;
 class MetalResource;
 class MetalSamplerState;
@@ -40,7 +46,7 @@ private:
 // The Metal implementation of the renderer device over a layer's native device. This form
 // covers what command recording, buffers, blend states and the swap chain need; textures,
 // framebuffers and effects beyond that answer null.
-class MetalDevice final : public api::IDevice {
+class MetalDevice final : public api::IDevice, public shared::IEffectPassFactory {
 public:
     explicit MetalDevice(mtl::MetalLayer* layer);
     ~MetalDevice() override;
@@ -69,8 +75,11 @@ public:
     void destroyRenderTarget(api::IImage* image) const override;
     api::IFramebuffer* createFramebuffer(const api::FramebufferDescription&) const override { return nullptr; }
     void destroyFramebuffer(api::IFramebuffer* framebuffer) const override;
-    api::IEffect* createEffect(const std::string&, const api::EffectDefinitions&) const override { return nullptr; }
-    void destroyEffect(api::IEffect*) const override {}
+    // An effect of the same file and definitions is shared; null when the file does not load.
+    api::IEffect* createEffect(const std::string& name, const api::EffectDefinitions& definitions) const override;
+    void destroyEffect(api::IEffect* effect) const override;
+    std::unique_ptr<shared::EffectPass> createEffectPass(const std::string& name,
+                                                         const api::EffectDefinitions& definitions) override;
     api::IVertexLayout* createVertexLayout(const api::VertexLayoutElement*, std::size_t,
                                            const api::IEffectPass*) const override
     {
@@ -87,7 +96,8 @@ public:
     api::IDebugInterface* getDebugInterface() const override { return nullptr; }
     void registerDeviceStateListener(api::IDeviceStateListener* listener) override;
     void removeDeviceStateListener(api::IDeviceStateListener* listener) override;
-    ImageData readImageData(const api::ITexture2D*) const override { return {}; }
+    // The texture's level 0 as RGBA, top row first.
+    ImageData readImageData(const api::ITexture2D* texture) const override;
     ImageData readFramebufferData(const api::IFramebuffer*) const override { return {}; }
 
     const std::shared_ptr<mtl::Device>& getNative() const { return m_native; }
@@ -97,12 +107,31 @@ public:
     MetalCommandBuffer* allocateCommandBuffer() const;
     MetalSamplerState* getMetalSamplerState(const api::SamplerStateDescription& description) const;
     void registerResource(MetalResource* resource, bool trackContext) const;
-    // The last reference of a resource went: delete it.
+    // The last reference of a resource went: delete it, on the frame thread. A release on
+    // another thread queues the resource for the next frame's start.
     void destroyResource(const MetalResource* resource) const;
+    // Deletes the resources released on other threads; runs on the frame thread.
+    void processCleanupQueueu() const;
+    std::size_t resourceCount() const;
     void processDeviceRestored();
     void changeMetrics(const std::function<void(api::DeviceMetrics&)>& change) const;
     // Pipeline states are shared per descriptor.
     std::shared_ptr<mtl::RenderPipelineState> getPipelineState(const mtl::RenderPipelineDescriptor& descriptor) const;
+
+    // Where effect and shader files come from: the archive entry of a name, null when none.
+    using ResourceOpener = shared::EffectLoader::ResourceOpener;
+    void setResourceSource(ResourceOpener opener) { m_resourceOpener = std::move(opener); }
+    std::optional<std::string> loadResourceText(const std::string& path) const;
+    void setEffectLoader(std::unique_ptr<shared::IEffectLoader> loader) { m_effectLoader = std::move(loader); }
+    shared::IEffectLoader* getEffectLoader() const { return m_effectLoader.get(); }
+    void effectDestroyed(MetalEffect* effect) const;
+    std::size_t effectCount() const;
+    // The shader cache, keyed by file path and definition set: a function's name, empty when
+    // it was never compiled. A failed compile caches nothing.
+    std::string getShaderFunction(const std::string& path, const api::EffectDefinitions& definitions) const;
+    std::string loadShaderFunction(const std::string& path, const std::string& source,
+                                   const api::EffectDefinitions& definitions) const;
+    std::shared_ptr<mtl::Function> getCompiledFunction(const std::string& name) const;
 
 private:
     template <typename State, typename Description>
@@ -123,9 +152,23 @@ private:
 
     mutable SpinLock m_registryLock;
     mutable std::vector<MetalResource*> m_resources;
+    mutable std::vector<const MetalResource*> m_cleanupQueue;
+    std::thread::id m_frameThread;
     mutable std::vector<std::unique_ptr<MetalCommandBuffer>> m_commandBuffers;
     mutable std::unique_ptr<api::IDeviceQueue> m_queue;
     shared::ListenerList<api::IDeviceStateListener> m_listeners;
+
+    std::unique_ptr<shared::IEffectLoader> m_effectLoader;
+    ResourceOpener m_resourceOpener;
+    mutable std::vector<MetalEffect*> m_effects;
+    struct CachedShader {
+        std::string path;
+        api::EffectDefinitions definitions;
+        std::string name;
+        std::shared_ptr<mtl::Function> function;
+    };
+    mutable std::mutex m_shaderMutex;
+    mutable std::vector<CachedShader> m_shaderCache;
 
     mutable SpinLock m_statisticsLock;
     mutable api::DeviceMetrics m_metrics;

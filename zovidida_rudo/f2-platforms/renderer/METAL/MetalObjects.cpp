@@ -1,8 +1,11 @@
 #include "f2-platforms/renderer/METAL/MetalObjects.h"
 
+#include <algorithm>
+
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalDevice.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "mv/utils/log/Logger.h"
 
 namespace F2::renderer::Metal {
 
@@ -10,6 +13,56 @@ void MetalResource::release() const
 {
     if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
         m_device->destroyResource(this);
+}
+
+namespace {
+
+// Bytes per pixel of the uncompressed colour formats; 0 for the others.
+std::uint64_t PixelBytes(api::TextureFormat format)
+{
+    switch (format) {
+    case api::TextureFormatRGB8:
+        return 3;
+    case api::TextureFormatRGBA8:
+        return 4;
+    case api::TextureFormatL8:
+        return 1;
+    case api::TextureFormatLA8:
+    case api::TextureFormatRGB565:
+    case api::TextureFormatRGBA4:
+    case api::TextureFormatRGB5_A1:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool MetalTexture2D::update(std::uint32_t level, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                            std::uint32_t height, const void* data, std::uint32_t rowPitch)
+{
+    const std::uint64_t bytes = PixelBytes(m_description.format);
+    const std::uint32_t levels = m_description.mipLevels ? m_description.mipLevels : 1;
+    if (!m_native || !data || bytes == 0 || level >= levels || level >= 32)
+        return false;
+    // Sizes in 64 bits: x + width cannot wrap.
+    const std::uint64_t levelWidth = std::max<std::uint64_t>(1, std::uint64_t{m_description.width} >> level);
+    const std::uint64_t levelHeight = std::max<std::uint64_t>(1, std::uint64_t{m_description.height} >> level);
+    if (width == 0 || height == 0 || std::uint64_t{x} + width > levelWidth ||
+        std::uint64_t{y} + height > levelHeight)
+        return false;
+    const std::uint64_t pitch = rowPitch ? rowPitch : std::uint64_t{width} * bytes;
+    if (pitch < std::uint64_t{width} * bytes)
+        return false;
+    m_native->replaceRegion(x, y, width, height, level, data, pitch, bytes);
+    return true;
+}
+
+MetalTexture2D::~MetalTexture2D()
+{
+    if (MetalContext* context = device()->getImmediateContext())
+        context->textureDeleted(this);
 }
 
 MetalTexture2D::MetalTexture2D(const MetalDevice* device, const api::Texture2DDescription& description)
@@ -58,32 +111,156 @@ void MetalFramebuffer::updateDefaultFramebufferGeometry(unsigned width, unsigned
     }
 }
 
-MetalEffectPass::MetalEffectPass(MetalProgram program, std::vector<MetalSamplerState*> samplers,
-                                 MetalBlendState* blend, MetalDepthStencilState* depthStencil,
-                                 MetalRasterizerState* rasterizer)
-    : m_program(std::move(program)), m_samplers(std::move(samplers)), m_blend(blend), m_depthStencil(depthStencil),
-      m_rasterizer(rasterizer)
+MetalEffectPass::MetalEffectPass(MetalDevice* device, const std::string& name,
+                                 const api::EffectDefinitions& effectDefinitions)
+    : shared::EffectPass(name, effectDefinitions), m_device(device)
 {
+    setDefaultStates();
+}
+
+MetalEffectPass::~MetalEffectPass()
+{
+    if ((!m_program.vertexFunction.empty() || !m_program.fragmentFunction.empty()) && m_device->getImmediateContext())
+        m_device->getImmediateContext()->programWasDeleted(m_program);
+}
+
+void MetalEffectPass::setDefaultStates()
+{
+    m_blendState = m_device->getBlendState(api::BlendStateDescription{});
+    m_rasterizerState = m_device->getRasterizerState(api::RasterizerStateDescription{});
+    m_depthStencilState = m_device->getDepthStencilState(api::DepthStencilStateDescription{});
 }
 
 api::IBlendState* MetalEffectPass::getBlendState() const
 {
-    return m_blend;
+    return m_blendState;
 }
 
 api::IDepthStencilState* MetalEffectPass::getDepthStencilState() const
 {
-    return m_depthStencil;
+    return m_depthStencilState;
 }
 
 api::IRasterizerState* MetalEffectPass::getRasterizerState() const
 {
-    return m_rasterizer;
+    return m_rasterizerState;
 }
 
 api::ISamplerState* MetalEffectPass::getSamplerState(unsigned slot) const
 {
-    return slot < m_samplers.size() ? m_samplers[slot] : nullptr;
+    if (slot < m_samplerStates.size())
+        return m_samplerStates[slot];
+    return m_device->getSamplerState(api::SamplerStateDescription{});
+}
+
+void MetalEffectPass::setInputLayout(const std::vector<shared::InputLayoutElement>& layout)
+{
+    m_inputLayout = layout;
+}
+
+void MetalEffectPass::setConstantBufferLayout(unsigned slot, const shared::ConstantBufferLayout& layout)
+{
+    if (m_constantBufferLayouts.size() <= slot) {
+        shared::ConstantBufferLayout empty;
+        empty.name.clear();
+        m_constantBufferLayouts.resize(slot + 1u, empty);
+    }
+    m_constantBufferLayouts[slot] = layout;
+}
+
+void MetalEffectPass::setSamplerState(unsigned slot, api::ISamplerState* state)
+{
+    if (m_samplerStates.size() <= slot)
+        m_samplerStates.resize(slot + 1u, m_device->getSamplerState(api::SamplerStateDescription{}));
+    m_samplerStates[slot] = state;
+}
+
+void MetalEffectPass::setBlendState(api::IBlendState* state)
+{
+    m_blendState = state;
+}
+
+void MetalEffectPass::setRasterizerState(api::IRasterizerState* state)
+{
+    m_rasterizerState = state;
+}
+
+void MetalEffectPass::setDepthStencilState(api::IDepthStencilState* state)
+{
+    m_depthStencilState = state;
+}
+
+void MetalEffectPass::setPassDefinitions(const api::EffectDefinitions& definitions)
+{
+    m_passDefinitions = definitions;
+}
+
+bool MetalEffectPass::addShaderFromSource(const std::string&, shared::ShaderType, const api::EffectDefinitions&,
+                                          const std::string&)
+{
+    return false;
+}
+
+bool MetalEffectPass::addShaderFromFile(const std::string& name, shared::ShaderType type,
+                                        const api::EffectDefinitions& definitions, const std::string& path)
+{
+    const api::EffectDefinitions merged =
+        api::EffectDefinitions::merge(api::EffectDefinitions(getEffectDefinitions()), m_passDefinitions, definitions);
+    std::string function = m_device->getShaderFunction(path, merged);
+    if (function.empty()) {
+        std::optional<std::string> source = m_device->loadResourceText(path);
+        if (!source) {
+            F2::GetLogger()->error("Failed to load {} ' from ' {} '", name, path);
+            return false;
+        }
+        function = m_device->loadShaderFunction(path, *source, merged);
+        if (function.empty()) {
+            F2::GetLogger()->error("Failed to compile shader '{}' {}", path, merged.toString());
+            return false;
+        }
+    }
+    if (type == shared::ShaderTypeVertex)
+        m_program.vertexFunction = function;
+    else if (type == shared::ShaderTypeFragment)
+        m_program.fragmentFunction = function;
+    return true;
+}
+
+bool MetalEffectPass::finalizePass()
+{
+    if (m_program.vertexFunction.empty() || m_program.fragmentFunction.empty()) {
+        F2::GetLogger()->error("Not enough shaders provided. Linking will fail");
+        return false;
+    }
+    return true;
+}
+
+void MetalEffectPass::resetPass()
+{
+    m_passDefinitions = api::EffectDefinitions();
+    m_inputLayout.clear();
+    m_constantBufferLayouts.clear();
+    m_samplerStates.clear();
+    setDefaultStates();
+}
+
+MetalEffect::MetalEffect(const MetalDevice* device, std::string name, const api::EffectDefinitions& definitions)
+    : MetalResource(device), m_name(std::move(name)), m_definitions(definitions)
+{
+    device->registerResource(this, false);
+    loadEffect();
+}
+
+MetalEffect::~MetalEffect()
+{
+    this->device()->effectDestroyed(this);
+    m_proxy.reset();
+}
+
+void MetalEffect::loadEffect()
+{
+    shared::IEffectLoader* loader = this->device()->getEffectLoader();
+    m_proxy = loader ? loader->createEffect(m_name, m_definitions) : nullptr;
 }
 
 MetalVertexArrayObject::MetalVertexArrayObject(const MetalDevice* device, std::vector<const api::IBuffer*> buffers)

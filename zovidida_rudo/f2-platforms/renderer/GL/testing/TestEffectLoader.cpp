@@ -40,7 +40,7 @@ std::unique_ptr<shared::EffectProxy> TestEffectLoader::createEffect(const std::s
     for (const Pass& recipe : found->second) {
         shared::EffectTechnique* technique = effect->getEffectTechnique(recipe.technique);
         if (!technique)
-            technique = effect->addTechnique(recipe.technique);
+            technique = effect->addNewTechnique(recipe.technique);
         shared::EffectPass* pass = technique->addPass(m_device->createEffectPass(recipe.name, definitions));
         if (!drive(*pass, recipe)) {
             F2::GetLogger()->critical("Failed to load effect: {}", "pass '" + recipe.name + "' failed");
@@ -52,9 +52,9 @@ std::unique_ptr<shared::EffectProxy> TestEffectLoader::createEffect(const std::s
 
 bool TestEffectLoader::reloadEffect(shared::EffectProxy* effect)
 {
-    auto found = m_recipes.find(effect->getFileName());
+    auto found = m_recipes.find(effect->getName());
     if (found == m_recipes.end()) {
-        F2::GetLogger()->critical("Failed to load effect '{}': resource not found", effect->getFileName());
+        F2::GetLogger()->critical("Failed to load effect '{}': resource not found", effect->getName());
         return false;
     }
     ++m_loads;

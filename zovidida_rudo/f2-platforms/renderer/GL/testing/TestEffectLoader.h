@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "f2-platforms/renderer/GL/BaseGLDevice.h"
-#include "f2/renderer/api/EffectPass.h"
+#include "f2/renderer/shared/EffectPass.h"
 
 namespace F2::renderer::GL::testing {
 

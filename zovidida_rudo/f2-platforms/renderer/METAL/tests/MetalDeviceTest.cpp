@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "f2-platforms/linux/metal/Metal.h"
 #include "f2-platforms/renderer/METAL/MetalBuffer.h"
@@ -9,6 +10,7 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalDevice.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "mv/utils/log/testing/LogCapture.h"
 
 namespace F2::renderer::Metal {
 namespace {
@@ -295,6 +297,143 @@ TEST_F(MetalDeviceTest, StartNewBufferReusesPooledBuffersAfterReset)
     EXPECT_NE(first, second);
     first->reset();
     EXPECT_EQ(device->allocateCommandBuffer(), first);
+}
+
+TEST_F(MetalDeviceTest, AFrameWithoutADrawableIsCommittedAndTheNextStartsAtOnce)
+{
+    MetalContext* context = device->getImmediateContext();
+    mtl::MetalLayer bare; // gives no drawable
+    MetalFramebuffer offscreen(device.get(), &bare);
+    context->bindDrawFramebuffer(&offscreen);
+    context->draw(api::TopologyTriangleList, 0, 3);
+    EXPECT_EQ(context->statistics().drawCalls, 0u);
+    std::shared_ptr<mtl::CommandBuffer> first = context->currentCommandBuffer();
+    ASSERT_NE(first, nullptr);
+    context->bindDrawFramebuffer(nullptr);
+    context->presentDrawable(); // nothing to present
+    EXPECT_EQ(context->currentCommandBuffer(), nullptr);
+    EXPECT_NE(first->status(), mtl::CommandBufferStatusNotEnqueued);
+    // Without the commit the next frame would wait for the first one's completion for ever.
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->draw(api::TopologyTriangleList, 0, 3);
+    EXPECT_EQ(context->statistics().drawCalls, 1u);
+    context->presentDrawable();
+    context->waitForIdle();
+}
+
+TEST_F(MetalDeviceTest, ADrawWithoutAPipelineStateIsSkippedAndLoggedOnce)
+{
+    F2::testing::LogCapture log;
+    MetalContext* context = device->getImmediateContext();
+    native->setPipelineStatesFail(true);
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->draw(api::TopologyTriangleList, 0, 3);
+    context->draw(api::TopologyTriangleList, 0, 3);
+    EXPECT_EQ(context->statistics().drawCalls, 0u);
+    for (const mtl::EncoderCall& call : context->currentEncoder()->calls())
+        EXPECT_NE(call.kind, mtl::EncoderCall::DrawPrimitives);
+    EXPECT_EQ(log.count("Metal pipeline state could not be made; draws are skipped", spdlog::level::err), 1);
+    native->setPipelineStatesFail(false);
+    context->draw(api::TopologyTriangleList, 0, 3);
+    EXPECT_EQ(context->statistics().drawCalls, 1u);
+    context->bindDrawFramebuffer(nullptr);
+}
+
+TEST_F(MetalDeviceTest, AResourceReleasedOnAWorkerIsDeletedAtTheNextFrame)
+{
+    api::Texture2DDescription description;
+    description.width = 4;
+    description.height = 4;
+    description.format = api::TextureFormatRGBA8;
+    api::ITexture2D* texture = device->createTexture2D(description);
+    ASSERT_NE(texture, nullptr);
+    MetalContext* context = device->getImmediateContext();
+    context->bindTexture(1, static_cast<MetalTexture2D*>(texture));
+    const std::size_t before = device->resourceCount();
+    std::thread worker([&] { device->destroyTexture2D(texture); });
+    worker.join();
+    EXPECT_EQ(device->resourceCount(), before);
+    EXPECT_EQ(context->getBoundTexture(1), texture);
+    context->bindDrawFramebuffer(framebuffer.get());
+    EXPECT_EQ(device->resourceCount(), before - 1);
+    EXPECT_EQ(context->getBoundTexture(1), nullptr);
+    context->bindDrawFramebuffer(nullptr);
+}
+
+TEST_F(MetalDeviceTest, ANewDeviceMakesItsOwnPipelines)
+{
+    MetalContext* context = device->getImmediateContext();
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->draw(api::TopologyTriangleList, 0, 3);
+    context->bindDrawFramebuffer(nullptr);
+    EXPECT_EQ(native->pipelineStatesMade(), 1u);
+    framebuffer.reset();
+    device.reset();
+    // Another device, perhaps at the same address: no pipeline of the old one reaches it.
+    auto second = std::make_shared<mtl::Device>("Second GPU");
+    layer.setDevice(second);
+    device = std::make_unique<MetalDevice>(&layer);
+    framebuffer = std::make_unique<MetalFramebuffer>(device.get(), &layer);
+    framebuffer->updateDefaultFramebufferGeometry(64, 32, 1);
+    context = device->getImmediateContext();
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->draw(api::TopologyTriangleList, 0, 3);
+    context->bindDrawFramebuffer(nullptr);
+    EXPECT_EQ(second->pipelineStatesMade(), 1u);
+}
+
+TEST_F(MetalDeviceTest, TextureUpdatesAreCheckedAndReadBackTopRowFirst)
+{
+    api::Texture2DDescription description;
+    description.width = 2;
+    description.height = 2;
+    description.mipLevels = 2;
+    description.format = api::TextureFormatRGBA8;
+    api::ITexture2D* texture = device->createTexture2D(description);
+    ASSERT_NE(texture, nullptr);
+    const std::uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 8, 7, 6};
+    struct Case {
+        std::uint32_t level, x, y, width, height;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, 1, true},           // the 1 x 1 second level
+        {2, 0, 0, 1, 1, false},          // beyond the mip count
+        {0, 1, 1, 2, 1, false},          // past the right edge
+        {1, 0, 0, 2, 1, false},          // wider than its level
+        {0, 0xFFFFFFFFu, 0, 2, 1, false}, // x + width would wrap in 32 bits
+        {0, 0, 0, 0, 1, false},          // nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.level << " " << c.x << " " << c.width);
+        EXPECT_EQ(texture->update(c.level, c.x, c.y, c.width, c.height, pixels, 0), c.accepted);
+    }
+    ASSERT_TRUE(texture->update(0, 0, 0, 2, 2, pixels, 0));
+    const api::IDevice::ImageData read = device->readImageData(texture);
+    EXPECT_EQ(read.width, 2u);
+    EXPECT_EQ(read.height, 2u);
+    EXPECT_EQ(read.pixels, std::vector<std::uint8_t>(pixels, pixels + 16));
+    device->destroyTexture2D(texture);
+
+    description.width = 0;
+    EXPECT_EQ(device->createTexture2D(description), nullptr);
+}
+
+TEST_F(MetalDeviceTest, TheScissorIsClampedToTheColourTarget)
+{
+    MetalContext* context = device->getImmediateContext();
+    context->bindDrawFramebuffer(framebuffer.get());
+    context->setScissorsRect(F2::rect_t<unsigned>{10, 5, 100, 50});
+    context->draw(api::TopologyTriangleList, 0, 3);
+    bool found = false;
+    for (const mtl::EncoderCall& call : context->currentEncoder()->calls()) {
+        if (call.kind != mtl::EncoderCall::SetScissorRect)
+            continue;
+        found = true;
+        EXPECT_EQ(call.scissor, (mtl::ScissorRect{10, 5, 54, 27}));
+    }
+    EXPECT_TRUE(found);
+    context->bindDrawFramebuffer(nullptr);
 }
 
 } // namespace

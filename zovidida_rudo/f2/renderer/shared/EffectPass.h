@@ -61,7 +61,7 @@ constexpr std::uint32_t ConstantTypeByteSize(std::uint32_t type)
 }
 
 struct InputLayoutElement {
-    std::string name; // the attribute's name in the shader source
+    std::string name; // the attribute's name in the shader source (its semantic)
     std::uint32_t index = 0;
     std::uint8_t normalized = 0;
 };
@@ -77,6 +77,9 @@ struct ConstantBufferLayout {
     std::uint32_t bindPointMask = 1; // 1 vertex, 2 fragment
     std::vector<ConstantBufferLayoutElement> elements;
 };
+
+class EffectTechnique;
+class EffectProxy;
 
 // A back end's pass: the effect loader drives it through these operations, in this order:
 // the setters, getPreferredShaderVersion, one addShader per shader, finalizePass. resetPass
@@ -106,16 +109,37 @@ public:
 
     const std::string& getName() const { return m_name; }
     const api::EffectDefinitions& getEffectDefinitions() const { return m_effectDefinitions; }
+    EffectTechnique* getOwner() const { return m_owner; }
+    bool isDefault() const { return m_default; }
 
-protected:
+    // Marks the pass as its technique's default (also once it joins a technique later).
+    inline void setDefault();
+    inline void setOwner(EffectTechnique* technique);
+    // Back to the freshly built state; name, owner, definitions and default mark stay. The
+    // definitions are those a reload passes; no back end needs them.
+    void resetPass(const api::EffectDefinitions& /*definitions*/) { resetPass(); }
+
+private:
+    friend class EffectTechnique;
+
+    EffectTechnique* m_owner = nullptr;
     std::string m_name;
     api::EffectDefinitions m_effectDefinitions;
+    bool m_default = false;
 };
 
-// A named list of passes; the first pass is the default.
+// A named list of passes; the first pass is the default unless one is marked.
 class EffectTechnique final : public api::IEffectTechnique {
 public:
-    explicit EffectTechnique(std::string name) : m_name(std::move(name)) {}
+    EffectTechnique(EffectProxy* owner, std::string name) : m_owner(owner), m_name(std::move(name)) {}
+    ~EffectTechnique() override
+    {
+        // The last added goes first.
+        while (!m_passes.empty())
+            m_passes.pop_back();
+    }
+    EffectTechnique(const EffectTechnique&) = delete;
+    EffectTechnique& operator=(const EffectTechnique&) = delete;
 
     std::size_t getNumPasses() const override { return m_passes.size(); }
     EffectPass* getEffectPass(std::size_t index) const override
@@ -130,27 +154,80 @@ public:
         }
         return nullptr;
     }
-    EffectPass* getDefaultPass() const override { return getEffectPass(std::size_t{0}); }
+    EffectPass* getDefaultPass() const override { return getEffectPass(m_defaultPass); }
 
     const std::string& getName() const { return m_name; }
-    EffectPass* addPass(std::unique_ptr<EffectPass> pass)
+    EffectProxy* getOwner() const { return m_owner; }
+    std::size_t getDefaultPassIndex() const { return m_defaultPass; }
+    bool holds(const EffectPass* pass) const { return indexOf(pass) < m_passes.size(); }
+
+    inline void setDefault();
+
+    void setDefaultPass(const EffectPass* pass)
     {
-        m_passes.push_back(std::move(pass));
-        return m_passes.back().get();
+        for (const auto& held : m_passes) {
+            if (held.get() != pass)
+                held->m_default = false;
+        }
+        const std::size_t index = indexOf(pass);
+        if (index < m_passes.size()) {
+            m_defaultPass = index;
+            return;
+        }
+        m_defaultPass = 0;
+        if (!m_passes.empty())
+            m_passes.front()->m_default = true;
+    }
+
+    // Takes the pass. A pass this technique already holds (a reload hands its passes back) keeps
+    // its one entry: the pointer given is then not a second owner and is let go of.
+    EffectPass* addPass(std::unique_ptr<EffectPass>&& pass)
+    {
+        if (!pass)
+            return nullptr;
+        EffectPass* raw = pass.get();
+        if (holds(raw)) {
+            (void)pass.release();
+        } else {
+            m_passes.push_back(std::move(pass));
+        }
+        raw->setOwner(this);
+        return raw;
     }
 
 private:
-    std::string m_name;
+    std::size_t indexOf(const EffectPass* pass) const
+    {
+        for (std::size_t i = 0; i < m_passes.size(); ++i) {
+            if (m_passes[i].get() == pass)
+                return i;
+        }
+        return m_passes.size();
+    }
+
+    EffectProxy* m_owner;
     std::vector<std::unique_ptr<EffectPass>> m_passes;
+    std::size_t m_defaultPass = 0;
+    std::string m_name;
 };
 
 // A loaded effect: its techniques, the default one, and what it was loaded from.
 class EffectProxy {
 public:
-    EffectProxy(std::string fileName, api::EffectDefinitions definitions)
-        : m_fileName(std::move(fileName)), m_definitions(std::move(definitions))
+    EffectProxy(std::string name, api::EffectDefinitions definitions)
+        : m_name(std::move(name)), m_definitions(std::move(definitions))
     {
     }
+    ~EffectProxy()
+    {
+        m_definitions = api::EffectDefinitions();
+        m_name.clear();
+        // The last created goes first.
+        while (!m_techniques.empty())
+            m_techniques.pop_back();
+    }
+    EffectProxy(const EffectProxy&) = delete;
+    EffectProxy& operator=(const EffectProxy&) = delete;
 
     std::size_t getTechniquesCount() const { return m_techniques.size(); }
     EffectTechnique* getEffectTechnique(std::size_t index) const
@@ -166,24 +243,55 @@ public:
         return nullptr;
     }
     EffectTechnique* getDefaultTechnique() const { return getEffectTechnique(m_defaultTechnique); }
+    std::size_t getDefaultTechniqueIndex() const { return m_defaultTechnique; }
 
-    EffectTechnique* addTechnique(const std::string& name)
+    // Appends a technique, also when one of that name exists.
+    EffectTechnique* addNewTechnique(const std::string& name)
     {
-        m_techniques.push_back(std::make_unique<EffectTechnique>(name));
+        m_techniques.push_back(std::make_unique<EffectTechnique>(this, name));
         return m_techniques.back().get();
     }
-    void setDefaultTechnique(std::size_t index) { m_defaultTechnique = index; }
-    const std::string& getFileName() const { return m_fileName; }
+    // A technique of another effect (or null) makes the first one the default.
+    void setDefaultTechnique(const EffectTechnique* technique)
+    {
+        m_defaultTechnique = 0;
+        for (std::size_t i = 0; i < m_techniques.size(); ++i) {
+            if (m_techniques[i].get() == technique)
+                m_defaultTechnique = i;
+        }
+    }
+    const std::string& getName() const { return m_name; }
     const api::EffectDefinitions& getDefinitions() const { return m_definitions; }
 
 private:
-    std::string m_fileName;
-    api::EffectDefinitions m_definitions;
     std::vector<std::unique_ptr<EffectTechnique>> m_techniques;
     std::size_t m_defaultTechnique = 0;
+    std::string m_name;
+    api::EffectDefinitions m_definitions;
 };
 
+void EffectPass::setDefault()
+{
+    m_default = true;
+    if (m_owner)
+        m_owner->setDefaultPass(this);
+}
+
+void EffectPass::setOwner(EffectTechnique* technique)
+{
+    m_owner = technique;
+    if (m_default && m_owner)
+        m_owner->setDefaultPass(this);
+}
+
+void EffectTechnique::setDefault()
+{
+    if (m_owner)
+        m_owner->setDefaultTechnique(this);
+}
+
 // Reads effect files and builds their techniques and passes through the device's pass factory.
+// The product's is EffectLoader; tests drive devices with recipe loaders of their own.
 class IEffectLoader {
 public:
     virtual ~IEffectLoader() = default;

@@ -1,0 +1,8 @@
+#version 110
+uniform sampler2D s_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main()
+{
+    gl_FragColor = texture2D(s_texture, v_texCoord);
+}

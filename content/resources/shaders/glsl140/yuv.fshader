@@ -1,0 +1,16 @@
+#version 140
+// A video frame from its three planes (BT.601, limited range).
+out vec4 fragColor;
+uniform sampler2D s_textureY;
+uniform sampler2D s_textureU;
+uniform sampler2D s_textureV;
+in vec4 v_color;
+in vec2 v_texCoord;
+void main()
+{
+    float y = 1.1643 * (texture(s_textureY, v_texCoord).r - 0.0625);
+    float u = texture(s_textureU, v_texCoord).r - 0.5;
+    float v = texture(s_textureV, v_texCoord).r - 0.5;
+    vec3 rgb = vec3(y + 1.5958 * v, y - 0.39173 * u - 0.8129 * v, y + 2.017 * u);
+    fragColor = vec4(clamp(rgb, 0.0, 1.0), 1.0) * v_color;
+}

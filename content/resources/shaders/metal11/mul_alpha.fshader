@@ -1,0 +1,16 @@
+// Only the alpha counts: the blend state keeps the target's colour and scales its alpha.
+#include <metal_stdlib>
+using namespace metal;
+
+struct CanvasVaryings {
+    float4 position [[position]];
+    float4 color;
+    float2 texCoord;
+    float2 texCoord1;
+    float2 step;
+};
+
+fragment float4 mtlMain(CanvasVaryings in [[stage_in]], texture2d<float> image [[texture(0)]], sampler imageSampler [[sampler(0)]])
+{
+    return float4(0.0, 0.0, 0.0, image.sample(imageSampler, in.texCoord).a * in.color.a);
+}
