@@ -32,6 +32,18 @@ pkg_check_modules(PSL REQUIRED IMPORTED_TARGET libpsl)
 add_library(Kestrel::psl ALIAS PkgConfig::PSL)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 add_library(Kestrel::gumbo ALIAS PkgConfig::GUMBO)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+add_library(Kestrel::freetype ALIAS PkgConfig::FREETYPE)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+add_library(Kestrel::harfbuzz ALIAS PkgConfig::HARFBUZZ)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+add_library(Kestrel::fontconfig ALIAS PkgConfig::FONTCONFIG)
+# Font files and the Thai word list of the resource archive and the font tests.
+find_path(KESTREL_NOTO_DIR NotoSans-Regular.ttf PATHS /usr/share/fonts/truetype/noto REQUIRED NO_DEFAULT_PATH)
+find_file(KESTREL_WQY_TTC wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy REQUIRED NO_DEFAULT_PATH)
+find_file(KESTREL_EMOJI_TTF NotoColorEmoji.ttf PATHS /usr/share/fonts/truetype/noto REQUIRED NO_DEFAULT_PATH)
+find_file(KESTREL_THAI_TRIE thbrk.tri PATHS /usr/share/libthai REQUIRED NO_DEFAULT_PATH)
+find_program(KESTREL_TRIETOOL trietool REQUIRED)
 
 # Packages without pkg-config or CMake files.
 function(kestrel_find_plain name header library)
