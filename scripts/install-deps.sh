@@ -38,7 +38,7 @@ PACKAGES=(
   libgumbo-dev
   # fonts: faces, shaping, system fonts; the archive's fonts and Thai dictionary come from Debian packages
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-core fonts-noto-color-emoji fonts-wqy-microhei
-  libthai-data libdatrie1-bin
+  libthai-data libdatrie1-bin fonts-dejavu-core
 )
 
 missing=()
