@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return made;
     }();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string cut = cutter->addWordBreaksUtf8(text, 0x200B);
+    const std::string cut = cutter->addWordBreaksUtf8(text, 0x200Bu);
     // Removing the separators gives the text back, read with "?" for invalid bytes.
     std::u32string joined;
     for (const char32_t c : F2::ThaiCutter::toUtf32(cut))

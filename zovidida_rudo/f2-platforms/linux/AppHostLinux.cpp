@@ -40,16 +40,17 @@ std::unique_ptr<IThaiWordCutter> AppHostLinux::createThaiWordCutter()
     std::shared_lock<std::shared_mutex> guard(m_mutex);
     if (!m_core || !m_core->getResourceLoader())
         return nullptr;
-    auto cutter = std::make_unique<ThaiCutter>();
     if (!m_core->checkResource(name)) {
         GetLogger()->error("File not exists: {}", name);
-        return cutter;
+        return nullptr;
     }
     const std::string text = m_core->getResourceLoader()->loadResourceAs<std::string>(name);
-    if (text.empty())
+    if (text.empty()) {
         GetLogger()->error("Thai words list file is empty: {}", name);
-    else
-        cutter->addWordsFromText(text);
+        return nullptr;
+    }
+    auto cutter = std::make_unique<ThaiCutter>();
+    cutter->addWordsFromText(text);
     return cutter;
 }
 

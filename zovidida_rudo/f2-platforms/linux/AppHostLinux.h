@@ -22,7 +22,8 @@ public:
     // The translations service that answers this is not part of the platform core; until it
     // registers, there is nothing to give.
     std::vector<LangInfo> getLangsList() override { return {}; }
-    // A cutter with the archive's "thaidictionary.txt"; null once the core is gone.
+    // A cutter with the archive's "thaidictionary.txt"; null when the archive has no word list
+    // or the core is gone.
     std::unique_ptr<IThaiWordCutter> createThaiWordCutter() override;
 
 private:
