@@ -35,6 +35,18 @@ add_library(Kestrel::gumbo ALIAS PkgConfig::GUMBO)
 # Lua's C++ build: a script error unwinds the C++ frames it crosses.
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4-c++)
 add_library(Kestrel::lua ALIAS PkgConfig::LUA)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+add_library(Kestrel::freetype ALIAS PkgConfig::FREETYPE)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+add_library(Kestrel::harfbuzz ALIAS PkgConfig::HARFBUZZ)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+add_library(Kestrel::fontconfig ALIAS PkgConfig::FONTCONFIG)
+# Font files and the Thai word list of the resource archive and the font tests.
+find_path(KESTREL_NOTO_DIR NotoSans-Regular.ttf PATHS /usr/share/fonts/truetype/noto REQUIRED NO_DEFAULT_PATH)
+find_file(KESTREL_WQY_TTC wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy REQUIRED NO_DEFAULT_PATH)
+find_file(KESTREL_EMOJI_TTF NotoColorEmoji.ttf PATHS /usr/share/fonts/truetype/noto REQUIRED NO_DEFAULT_PATH)
+find_file(KESTREL_THAI_TRIE thbrk.tri PATHS /usr/share/libthai REQUIRED NO_DEFAULT_PATH)
+find_program(KESTREL_TRIETOOL trietool REQUIRED)
 
 # Packages without pkg-config or CMake files.
 function(kestrel_find_plain name header library)

@@ -40,6 +40,9 @@ PACKAGES=(
   libgumbo-dev
   # effect description files and scripted indicators: the Lua interpreter, built as C++
   liblua5.4-dev
+  # fonts: faces, shaping, system fonts; the archive's fonts and Thai dictionary come from Debian packages
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-core fonts-noto-color-emoji fonts-wqy-microhei
+  libthai-data libdatrie1-bin fonts-dejavu-core
 )
 
 missing=()

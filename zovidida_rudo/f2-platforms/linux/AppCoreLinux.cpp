@@ -175,6 +175,7 @@ AppCoreLinux::AppCoreLinux(Options options)
 
     m_host = std::make_shared<AppHostLinux>(this);
     SetAppHost(m_host);
+    installFontPlatform();
 
     MVGoogleAnalytics::Platform platform;
     platform.randomKey = [this](int count) { return generateRandomKey(count); };
@@ -188,6 +189,7 @@ AppCoreLinux::~AppCoreLinux()
     // Nothing may reach this core through the process seams once it starts going away.
     MVGoogleAnalytics::Platform none;
     MVGoogleAnalytics::instance().setPlatform(std::move(none));
+    removeFontPlatform();
     m_host->detach();
     if (GetAppHost() == m_host)
         SetAppHost(nullptr);

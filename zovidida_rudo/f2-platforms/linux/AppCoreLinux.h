@@ -13,12 +13,14 @@
 
 #include "f2/core/AppCoreCommon.h"
 #include "f2/core/ResourceLoader.h"
+#include "f2/renderer/fonts/FontPlatform.h"
 #include "mv/data/MVDataSource.h"
 #include "mv/io/ByteArray.h"
 
 namespace F2 {
 
 class AppHostLinux;
+class LinuxFontsProvider;
 class MVFileStore;
 
 // The Linux platform core: per-user folders from the XDG base directories, files of the
@@ -91,6 +93,12 @@ public:
     bool saveToDisk(const std::string& name, const void* data, std::size_t size) const;
     bool saveTextToDisk(const std::string& name, const std::string& text) const;
 
+    // The fallback fonts of a weight family: the system fonts of the family for the default
+    // and the Korean and Chinese locales, the archive's script fonts and the emoji font.
+    // Entries already present stay.
+    void getFallbackFonts(FallbackFontFamily family, FallbackFonts& fonts);
+    void getFallbackFonts(const LinuxFontsProvider& provider, FallbackFontFamily family, FallbackFonts& fonts);
+
     // Libraries stay loaded for the core's life, so the pointer handed out stays valid.
     DynamicLibrary* loadDynamicLibrary(const std::string& path);
 
@@ -143,7 +151,11 @@ public:
     static int systemCursorFor(std::uint32_t cursorType);
 
 private:
+    class FontPlatform;
+
     std::string dataFilePath(const std::string& name) const;
+    void installFontPlatform();
+    void removeFontPlatform();
 
     std::string m_appPath;
     std::string m_dataPath;
@@ -156,6 +168,7 @@ private:
     std::unique_ptr<MVFileStore> m_archive;
     std::unique_ptr<ResourceLoader> m_resourceLoader;
     std::shared_ptr<AppHostLinux> m_host;
+    std::unique_ptr<IFontPlatform> m_fontPlatform;
     SwapChainFactory m_swapChainFactory;
     std::function<void()> m_closeHandler;
     std::atomic<void*> m_mainWindow{nullptr};

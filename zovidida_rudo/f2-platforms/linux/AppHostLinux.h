@@ -19,10 +19,12 @@ public:
     std::string loadTextFromDisk(const std::string& name) override;
     bool saveTextToDisk(const std::string& name, const std::string& text) override;
     std::string loadResourceText(const std::string& name) override;
-    // The translations service and the font subsystem that answer these are not part of the
-    // platform core; until they register, there is nothing to give.
+    // The translations service that answers this is not part of the platform core; until it
+    // registers, there is nothing to give.
     std::vector<LangInfo> getLangsList() override { return {}; }
-    std::unique_ptr<IThaiWordCutter> createThaiWordCutter() override { return nullptr; }
+    // A cutter with the archive's "thaidictionary.txt"; null when the archive has no word list
+    // or the core is gone.
+    std::unique_ptr<IThaiWordCutter> createThaiWordCutter() override;
 
 private:
     std::shared_mutex m_mutex;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "f2/core/FrameInterfaces.h"
 #include "f2/renderer/Canvas.h"
@@ -14,6 +15,18 @@ class ICommandBufferBuilder;
 namespace F2 {
 
 class MVScreen;
+class MVFont;
+class MVDataSource;
+
+// The renderer's cache of fonts by name (the font library's font manager).
+class IFontLoader {
+public:
+    virtual ~IFontLoader() = default;
+    virtual std::shared_ptr<MVFont> getFont(const std::string& name, float size) = 0;
+    virtual std::shared_ptr<MVFont> getFallbackFont(const std::string& name, std::shared_ptr<MVDataSource> data,
+                                                    float size) = 0;
+    virtual void setPixelScaleFactor(float factor) = 0;
+};
 
 // The core renderer, one per process through VSingletonHolder<MVRenderer>. It owns the frame's
 // canvas; callers draw on that canvas. The frame loop records through its command buffer
@@ -40,6 +53,14 @@ public:
 
     MVScreen* getScreen() const;
 
+    // The font manager (not owned); null until the platform gives the renderer one, and then
+    // every font request gives null.
+    IFontLoader* getFontManager() const { return m_fonts; }
+    void setFontManager(IFontLoader* fonts) { m_fonts = fonts; }
+    std::shared_ptr<MVFont> loadFont(const std::string& name, float size) const;
+    std::shared_ptr<MVFont> loadFallbackFont(const std::string& name, std::shared_ptr<MVDataSource> data,
+                                             float size) const;
+
     // Constant buffers shared by every effect: the 4 × 4 matrix (64 bytes), four integers
     // (16 bytes) and the logical screen size (16 bytes, two floats first). Null until the
     // renderer's resources exist.
@@ -63,6 +84,7 @@ private:
     IFrameCanvas* m_frameCanvas = nullptr;
     renderer::api::ICommandBufferBuilder* m_builder = nullptr;
     const ITextureLookup* m_textures = nullptr;
+    IFontLoader* m_fonts = nullptr;
     float m_cameraWidth = 0.0f;
     float m_cameraHeight = 0.0f;
 };

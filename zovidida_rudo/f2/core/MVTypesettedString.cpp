@@ -116,17 +116,4 @@ void MVTypesettedString::Typesetter::updateTextLayout(const MVTypesettedString* 
     string->m_outOfDate &= ~LayoutOutOfDate;
 }
 
-std::uint32_t MVFont::getPixelHeightForScale(float scale) const
-{
-    const float pixels = scale < 0 ? std::round(-scale) : std::round(scale * static_cast<float>(m_pixelHeight));
-    // Keeps the conversion defined for absurd scales.
-    return static_cast<std::uint32_t>(std::clamp(pixels, 0.0f, 4294967040.0f));
-}
-
-float MVFont::getLineWidth(const UString& text, float scale) const
-{
-    const std::uint32_t advance = std::max<std::uint32_t>((getPixelHeightForScale(scale) + 1) / 2, 1);
-    return static_cast<float>(text.length()) * static_cast<float>(advance);
-}
-
 } // namespace F2

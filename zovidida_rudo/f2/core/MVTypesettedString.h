@@ -90,21 +90,6 @@ private:
     Typesetter m_typesetter;
 };
 
-// A font at one size, measured with the same fixed metrics as MVTypesettedString (an
-// advance of half the pixel height, rounded up, per code unit).
-class MVFont {
-public:
-    // pixelHeight: the font's height in pixels at scale 1.
-    explicit MVFont(std::uint32_t pixelHeight) : m_pixelHeight(pixelHeight) {}
-
-    // A negative scale is a height in pixels; otherwise scale times the height at scale 1.
-    // Rounded to the nearest whole number, halves away from zero.
-    std::uint32_t getPixelHeightForScale(float scale) const;
-    // The width in pixels of the whole text set on one line at scale; 0 for an empty text.
-    float getLineWidth(const UString& text, float scale) const;
-
-private:
-    std::uint32_t m_pixelHeight;
-};
+// Fonts (F2::MVFont) live in the font library, f2/renderer/fonts.
 
 } // namespace F2

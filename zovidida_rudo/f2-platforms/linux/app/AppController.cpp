@@ -251,6 +251,8 @@ bool AppController::launch()
             InstallDeviceResources(*device, *m_core->getResourceLoader());
             m_textures = std::make_unique<ArchiveTextures>(*m_core->getResourceLoader(), *device);
             GetRenderer().setTextureManager(m_textures.get());
+            m_fonts = std::make_unique<renderer::fonts::FontManager>(device);
+            GetRenderer().setFontManager(m_fonts.get());
         }
         m_startupContext = std::make_unique<renderer::sdl::GLSwapChain::ScopedContext>(*m_swapChain);
         return static_cast<renderer::api::ISwapChain*>(m_swapChain.get());
@@ -547,6 +549,10 @@ void AppController::shutdown()
         m_core->releaseSwapChainObjects();
         GetRenderer().setTextureManager(nullptr);
         m_textures.reset();
+        // Fonts give their atlases back while the device still exists.
+        GetRenderer().setFontManager(nullptr);
+        m_fonts.reset();
+        MVFont::textures.clear();
     }
     m_network.reset();
     // The core does not own the application object; nothing runs frames any more.

@@ -15,6 +15,7 @@
 #include "f2-platforms/linux/app/SingleInstance.h"
 #include "f2-platforms/linux/app/WindowGeometry.h"
 #include "f2/core/Signal.h"
+#include "f2/renderer/fonts/FontManager.h"
 #include "mv/utils/MVConfiguration.h"
 
 struct SDL_Window;
@@ -79,6 +80,7 @@ private:
     // The context stays current on the main thread while the core sets up its first objects.
     std::unique_ptr<renderer::sdl::GLSwapChain::ScopedContext> m_startupContext;
     std::unique_ptr<ArchiveTextures> m_textures;
+    std::unique_ptr<renderer::fonts::FontManager> m_fonts;
     std::unique_ptr<NetworkServices> m_network;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<AppView> m_view;

@@ -28,6 +28,7 @@ protected:
         MVFileStoreWriter writer;
         ASSERT_TRUE(writer.addItem("layout.vui", "<archive/>"));
         ASSERT_TRUE(writer.addItem("strings.txt", "from archive"));
+        ASSERT_TRUE(writer.addItem("thaidictionary.txt", "\xE0\xB8\x81\xE0\xB8\xB4\xE0\xB8\x99\n"));
         std::string archive;
         ASSERT_TRUE(writer.compose(archive, false));
         ASSERT_TRUE(io::File::save(m_root + "/test.store", archive.data(), static_cast<std::int64_t>(archive.size())));
@@ -125,8 +126,12 @@ TEST_F(AppCoreLinuxTest, AppHostIsInstalledAndDetached)
         EXPECT_EQ(host->loadResourceText("strings.txt"), "from archive");
         EXPECT_EQ(host->loadResourceText("absent.txt"), "");
         EXPECT_TRUE(host->getLangsList().empty());
-        EXPECT_EQ(host->createThaiWordCutter(), nullptr);
+        // The archive's word list ("กิน", eat) splits Thai text for the translation store.
+        auto cutter = host->createThaiWordCutter();
+        ASSERT_NE(cutter, nullptr);
+        EXPECT_EQ(cutter->addWordBreaks(U"a\u0E01\u0E34\u0E19b", U'|'), U"a|\u0E01\u0E34\u0E19|b");
     }
+    EXPECT_EQ(GetAppHost()->createThaiWordCutter(), nullptr);
     // The core is gone: the installed host answers nothing and no loader is left.
     EXPECT_EQ(GetAppHost()->loadTextFromDisk("translations.json"), "");
     EXPECT_EQ(GetResourceLoader(), nullptr);

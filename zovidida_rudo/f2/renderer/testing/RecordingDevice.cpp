@@ -72,10 +72,22 @@ bool RecordingTexture::update(std::uint32_t level, std::uint32_t x, std::uint32_
 {
     if (level != 0 || x + width > m_description.width || y + height > m_description.height || !data)
         return false;
-    const std::uint32_t sourceRow = (rowLength ? rowLength : width) * 4;
+    // Uploads come packed in the texture's own format; each texel is kept in a four-byte slot.
+    const std::uint32_t texelBytes = m_description.format == api::TextureFormatL8    ? 1
+                                     : m_description.format == api::TextureFormatLA8 ? 2
+                                     : m_description.format == api::TextureFormatRGB8 ? 3
+                                                                                      : 4;
+    const std::uint32_t sourceRow = (rowLength ? rowLength : width) * texelBytes;
     const auto* source = static_cast<const std::uint8_t*>(data);
-    for (std::uint32_t row = 0; row < height; ++row)
-        std::memcpy(&pixels[((y + row) * m_description.width + x) * 4], source + row * sourceRow, width * 4);
+    for (std::uint32_t row = 0; row < height; ++row) {
+        if (texelBytes == 4) {
+            std::memcpy(&pixels[((y + row) * m_description.width + x) * 4], source + row * sourceRow, width * 4);
+            continue;
+        }
+        for (std::uint32_t column = 0; column < width; ++column)
+            std::memcpy(&pixels[((y + row) * m_description.width + x + column) * 4],
+                        source + row * sourceRow + column * texelBytes, texelBytes);
+    }
     ++updates;
     return true;
 }

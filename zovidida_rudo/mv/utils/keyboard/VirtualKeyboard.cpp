@@ -32,7 +32,7 @@ struct LabelBox {
     float textTop = 0;   // ty
 };
 
-void layOutLabel(const IVirtualKeyboardEnvironment& environment, const MVFont& font, const LabelBox& box,
+void layOutLabel(const IVirtualKeyboardEnvironment& environment, MVFont& font, const LabelBox& box,
                  float fontSize, const std::string& label, vec2_t<float>& position,
                  const renderer::TextureAtlasItem*& texture, float& textureScale)
 {

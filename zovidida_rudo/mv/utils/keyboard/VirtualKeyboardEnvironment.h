@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "f2/core/MVTypesettedString.h"
+#include "f2/renderer/fonts/MVFont.h"
 #include "f2/renderer/Canvas.h"
 
 namespace F2 {

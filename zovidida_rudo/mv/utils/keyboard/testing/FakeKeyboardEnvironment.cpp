@@ -1,5 +1,6 @@
 #include "mv/utils/keyboard/testing/FakeKeyboardEnvironment.h"
 
+#include "f2/renderer/fonts/testing/FixedMetricsFont.h"
 #include "mv/utils/keyboard/VirtualKeyboardDefines.h"
 
 namespace F2::testing {
@@ -15,7 +16,7 @@ std::shared_ptr<MVFont> FakeKeyboardEnvironment::getFont(const std::string& name
 {
     if (!hasFont || name != "default")
         return nullptr;
-    return std::make_shared<MVFont>(size);
+    return std::make_shared<FixedMetricsFont>(size);
 }
 
 const renderer::TextureAtlasItem* FakeKeyboardEnvironment::getTexture(const std::string& name) const

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "f2/core/MVTypesettedString.h"
+#include "f2/renderer/fonts/testing/FixedMetricsFont.h"
 
 namespace {
 
-// The font metrics the keyboard lays its labels out with.
+// The font metrics the keyboard's tests lay their labels out with.
 TEST(KeyboardFontTest, PixelHeightsAndLineWidths)
 {
-    const F2::MVFont font(64);
+    F2::testing::FixedMetricsFont font(64);
     struct Case {
         float scale;
         std::uint32_t pixels;
