@@ -12,8 +12,12 @@ function(kestrel_resource_generator tool input)
   set_property(GLOBAL APPEND PROPERTY KESTREL_RESOURCE_GENERATORS "${tool}|${input}")
 endfunction()
 
-# Sprite PNGs become atlas pages and "atlasses.json".
-kestrel_resource_generator(kestrel_atlas_packer ${PROJECT_SOURCE_DIR}/content/sprites)
+# Sprite generators run as `<tool> <input folder> <sprite folder>` before the atlas step and
+# write PNGs there; kestrel_atlas_packer then packs them with content/sprites into atlas pages and
+# "atlasses.json". Only generators registered before kestrel_embed_resources() reach its archive.
+function(kestrel_sprite_generator tool input)
+  set_property(GLOBAL APPEND PROPERTY KESTREL_SPRITE_GENERATORS "${tool}|${input}")
+endfunction()
 
 function(kestrel_embed_resources target folder)
   get_filename_component(folder "${folder}" ABSOLUTE)
@@ -23,8 +27,21 @@ function(kestrel_embed_resources target folder)
 
   set(staging ${out_dir}/staging)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*")
-  set(generate_commands)
-  set(generate_depends)
+  set(sprites ${out_dir}/sprites)
+  set(sprite_sources ${PROJECT_SOURCE_DIR}/content/sprites)
+  file(GLOB_RECURSE sprite_inputs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/sprites/*")
+  set(generate_commands COMMAND ${CMAKE_COMMAND} -E rm -rf ${sprites} COMMAND ${CMAKE_COMMAND} -E make_directory ${sprites})
+  set(generate_depends kestrel_atlas_packer ${sprite_inputs})
+  get_property(sprite_generators GLOBAL PROPERTY KESTREL_SPRITE_GENERATORS)
+  foreach(generator ${sprite_generators})
+    string(REPLACE "|" ";" parts "${generator}")
+    list(GET parts 0 tool)
+    list(GET parts 1 input)
+    file(GLOB_RECURSE generator_inputs CONFIGURE_DEPENDS "${input}/*")
+    list(APPEND generate_commands COMMAND ${tool} ${input} ${sprites})
+    list(APPEND generate_depends ${tool} ${generator_inputs})
+  endforeach()
+  list(APPEND generate_commands COMMAND kestrel_atlas_packer ${sprite_sources} ${sprites} ${staging})
   get_property(generators GLOBAL PROPERTY KESTREL_RESOURCE_GENERATORS)
   foreach(generator ${generators})
     string(REPLACE "|" ";" parts "${generator}")

@@ -1,8 +1,9 @@
 // Packs the sprite PNGs of a folder (recursively) into atlas pages and "atlasses.json".
 //
-// usage: kestrel_atlas_packer <sprite folder> <output folder>
+// usage: kestrel_atlas_packer <sprite folder>... <output folder>
 // Each page is a 2048 x 2048 RGBA PNG named atlas_generic<N>.png that starts with the 3 x 11
-// lookup block at (0, 0); a sprite's name is its path below the folder without ".png".
+// lookup block at (0, 0); a sprite's name is its path below its folder without ".png". A name
+// found in two folders is an error.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -44,14 +45,16 @@ std::string jsonString(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrel_atlas_packer <sprite folder> <output folder>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: kestrel_atlas_packer <sprite folder>... <output folder>\n");
         return 2;
     }
-    const fs::path input = argv[1];
-    const fs::path output = argv[2];
+    const fs::path output = argv[argc - 1];
     std::vector<Sprite> sprites;
-    if (fs::exists(input)) {
+    for (int folder = 1; folder < argc - 1; ++folder) {
+        const fs::path input = argv[folder];
+        if (!fs::exists(input))
+            continue;
         for (const auto& entry : fs::recursive_directory_iterator(input)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".png")
                 continue;
@@ -68,6 +71,11 @@ int main(int argc, char** argv)
     }
     // Stable output: pack by name, tallest first within the packer.
     std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
+    for (std::size_t i = 1; i < sprites.size(); ++i)
+        if (sprites[i].name == sprites[i - 1].name) {
+            std::fprintf(stderr, "kestrel_atlas_packer: two sprites named %s\n", sprites[i].name.c_str());
+            return 1;
+        }
 
     fs::create_directories(output);
     std::string json = "{";
