@@ -68,7 +68,8 @@ public:
     void bufferWasDeleted(api::IBuffer* buffer);
     void resolveMultisampleFramebuffer(const MetalFramebuffer*, const MetalFramebuffer*, bool) {}
     void resetStates(bool resetConstantBuffers);
-    void draw(api::Topology topology, unsigned first, unsigned count);
+    // False, counting nothing, for a topology Metal has not or a draw that could not be encoded.
+    bool draw(api::Topology topology, unsigned first, unsigned count);
     bool drawIndexed(api::Topology topology, api::DataType type, unsigned first, unsigned count);
 
     // Blocks until the native command buffer in flight, if any, has completed.

@@ -9,6 +9,7 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalObjects.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "f2-platforms/renderer/METAL/MetalTextureFormat.h"
 #include "mv/data/MVDataSource.h"
 #include "mv/utils/log/Logger.h"
 
@@ -36,8 +37,10 @@ api::DeviceCapabilities metalCapabilities()
     c.maxVertexTextureUnits = c.maxTextureUnits = c.maxVertexAttributes = 31;
     c.reservedLimit = std::numeric_limits<std::uint32_t>::max();
     c.maxColorAttachments = 8;
-    c.textureFormats.fill(true);
-    c.textureFormats[0] = false;
+    // Formats Metal has no pixel format for can be sized but not stored.
+    for (std::uint32_t format = 0; format < c.textureFormats.size(); ++format)
+        c.textureFormats[format] =
+            MetalTextureFormat::GetFormat(static_cast<api::TextureFormat>(format)).pixelFormat != 0;
     return c;
 }
 
@@ -198,34 +201,19 @@ void MetalDevice::changeMetrics(const std::function<void(api::DeviceMetrics&)>& 
     change(m_metrics);
 }
 
-template <typename State, typename Description>
-State* MetalDevice::findState(std::vector<std::unique_ptr<State>>& states, const Description& description) const
-{
-    std::lock_guard lock(m_stateMutex);
-    for (const auto& state : states) {
-        if (state->getDescription() == description)
-            return state.get();
-    }
-    if constexpr (std::is_same_v<State, MetalBlendState>)
-        states.push_back(std::make_unique<State>(this, description));
-    else
-        states.push_back(std::make_unique<State>(description));
-    return states.back().get();
-}
-
 api::IBlendState* MetalDevice::getBlendState(const api::BlendStateDescription& description) const
 {
-    return findState(m_blendStates, description);
+    return m_blendStates.get(description, this);
 }
 
 api::IDepthStencilState* MetalDevice::getDepthStencilState(const api::DepthStencilStateDescription& description) const
 {
-    return findState(m_depthStencilStates, description);
+    return m_depthStencilStates.get(description, this);
 }
 
 api::IRasterizerState* MetalDevice::getRasterizerState(const api::RasterizerStateDescription& description) const
 {
-    return findState(m_rasterizerStates, description);
+    return m_rasterizerStates.get(description, this);
 }
 
 api::ISamplerState* MetalDevice::getSamplerState(const api::SamplerStateDescription& description) const
@@ -235,7 +223,7 @@ api::ISamplerState* MetalDevice::getSamplerState(const api::SamplerStateDescript
 
 MetalSamplerState* MetalDevice::getMetalSamplerState(const api::SamplerStateDescription& description) const
 {
-    return findState(m_samplerStates, description);
+    return m_samplerStates.get(description, this);
 }
 
 std::shared_ptr<mtl::RenderPipelineState>
@@ -269,6 +257,8 @@ api::ITexture2D* MetalDevice::createTexture2D(const api::Texture2DDescription& d
 {
     if (description.width == 0 || description.height == 0)
         return nullptr; // a texture of no pixels cannot be made on Metal
+    if (!isTextureFormatSupported(description.format))
+        return nullptr;
     return new MetalTexture2D(this, description);
 }
 

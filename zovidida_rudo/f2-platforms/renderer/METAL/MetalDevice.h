@@ -15,6 +15,8 @@
 #include "f2/renderer/api/IEffectPassFactory.h"
 #include "f2/renderer/shared/EffectLoader.h"
 #include "f2/renderer/shared/ListenerList.h"
+#include "f2/renderer/shared/RenderStateCache.h"
+#include "f2-platforms/renderer/METAL/MetalRenderStates.h"
 
 namespace F2::renderer::Metal {
 
@@ -134,9 +136,6 @@ public:
     std::shared_ptr<mtl::Function> getCompiledFunction(const std::string& name) const;
 
 private:
-    template <typename State, typename Description>
-    State* findState(std::vector<std::unique_ptr<State>>& states, const Description& description) const;
-
     mtl::MetalLayer* m_layer;
     std::shared_ptr<mtl::Device> m_native;
     api::DeviceFeatures m_features;
@@ -144,10 +143,6 @@ private:
     std::unique_ptr<MetalContext> m_context;
 
     mutable std::mutex m_stateMutex;
-    mutable std::vector<std::unique_ptr<MetalBlendState>> m_blendStates;
-    mutable std::vector<std::unique_ptr<MetalDepthStencilState>> m_depthStencilStates;
-    mutable std::vector<std::unique_ptr<MetalRasterizerState>> m_rasterizerStates;
-    mutable std::vector<std::unique_ptr<MetalSamplerState>> m_samplerStates;
     mutable std::vector<std::pair<mtl::RenderPipelineDescriptor, std::shared_ptr<mtl::RenderPipelineState>>> m_pipelines;
 
     mutable SpinLock m_registryLock;
@@ -172,6 +167,12 @@ private:
 
     mutable SpinLock m_statisticsLock;
     mutable api::DeviceMetrics m_metrics;
+
+    // Last, so the states (which count themselves out of the metrics) go before the metrics.
+    mutable shared::RenderStateCache<MetalBlendState> m_blendStates;
+    mutable shared::RenderStateCache<MetalDepthStencilState> m_depthStencilStates;
+    mutable shared::RenderStateCache<MetalRasterizerState> m_rasterizerStates;
+    mutable shared::RenderStateCache<MetalSamplerState> m_samplerStates;
 };
 
 } // namespace F2::renderer::Metal

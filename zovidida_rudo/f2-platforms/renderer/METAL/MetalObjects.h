@@ -42,6 +42,8 @@ public:
 private:
     api::Texture2DDescription m_description;
     std::shared_ptr<mtl::Texture> m_native;
+    // What this texture added to the device's memory metrics.
+    std::uint64_t m_byteSize = 0;
 };
 
 // A framebuffer of textures, or the default one that stands for a layer's drawables.
