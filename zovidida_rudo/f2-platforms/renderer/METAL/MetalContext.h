@@ -46,6 +46,12 @@ public:
     void setSamplerState(unsigned slot, MetalSamplerState* state);
     void setStreamSource(MetalVertexArrayObject* source);
     void bindProgram(const MetalProgram& program);
+    // A stream source is gone: it is unbound when bound.
+    void streamSourceDeleted(const MetalVertexArrayObject* source)
+    {
+        if (source == m_streamSource)
+            m_streamSource = nullptr;
+    }
     // A texture is gone: every slot holding it becomes empty.
     void textureDeleted(const MetalTexture2D* texture)
     {

@@ -290,11 +290,44 @@ void MetalDevice::destroyFramebuffer(api::IFramebuffer* framebuffer) const
     releaseResource(framebuffer);
 }
 
-api::IStreamSource* MetalDevice::createStreamSource(const api::IVertexLayout*, const api::IBuffer* const* buffers,
-                                                    std::size_t count) const
+api::IVertexLayout* MetalDevice::createVertexLayout(const api::VertexLayoutElement* elements, std::size_t count,
+                                                    const api::IEffectPass*) const
 {
+    std::lock_guard lock(m_streamMutex);
+    for (const auto& layout : m_vertexLayouts) {
+        if (layout->equals(elements, count))
+            return layout.get();
+    }
+    m_vertexLayouts.push_back(std::make_unique<MetalVertexLayout>(elements, count));
+    return m_vertexLayouts.back().get();
+}
+
+std::size_t MetalDevice::vertexLayoutCount() const
+{
+    std::lock_guard lock(m_streamMutex);
+    return m_vertexLayouts.size();
+}
+
+api::IStreamSource* MetalDevice::createStreamSource(const api::IVertexLayout* layout,
+                                                    const api::IBuffer* const* buffers, std::size_t count) const
+{
+    const auto* metalLayout = dynamic_cast<const MetalVertexLayout*>(layout);
+    std::lock_guard lock(m_streamMutex);
+    for (MetalVertexArrayObject* source : m_streamSources) {
+        // A source whose last reference just went is not handed out again.
+        if (source->equals(metalLayout, buffers, count) && source->tryRetain())
+            return source;
+    }
     std::vector<const api::IBuffer*> list(buffers, buffers + (buffers ? count : 0));
-    return new MetalVertexArrayObject(this, std::move(list));
+    auto* source = new MetalVertexArrayObject(this, metalLayout, std::move(list));
+    m_streamSources.push_back(source);
+    return source;
+}
+
+void MetalDevice::streamSourceDestroyed(const MetalVertexArrayObject* source) const
+{
+    std::lock_guard lock(m_streamMutex);
+    std::erase(m_streamSources, source);
 }
 
 void MetalDevice::destroyStreamSource(api::IStreamSource* streamSource) const

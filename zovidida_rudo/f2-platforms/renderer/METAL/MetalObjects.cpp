@@ -272,10 +272,53 @@ void MetalEffect::loadEffect()
     m_proxy = loader ? loader->createEffect(m_name, m_definitions) : nullptr;
 }
 
-MetalVertexArrayObject::MetalVertexArrayObject(const MetalDevice* device, std::vector<const api::IBuffer*> buffers)
-    : MetalResource(device), m_buffers(std::move(buffers))
+MetalVertexLayout::MetalVertexLayout(const api::VertexLayoutElement* elements, std::size_t count)
+    : m_elements(elements, elements + (elements ? count : 0))
+{
+}
+
+bool MetalVertexLayout::equals(const api::VertexLayoutElement* elements, std::size_t count) const
+{
+    if (count != m_elements.size() || (count && !elements))
+        return false;
+    // Each stored element is matched by one given element not matched before.
+    std::vector<bool> used(count, false);
+    for (const api::VertexLayoutElement& element : m_elements) {
+        bool matched = false;
+        for (std::size_t index = 0; index < count && !matched; ++index) {
+            if (!used[index] && elements[index] == element)
+                used[index] = matched = true;
+        }
+        if (!matched)
+            return false;
+    }
+    return true;
+}
+
+MetalVertexArrayObject::MetalVertexArrayObject(const MetalDevice* device, const MetalVertexLayout* layout,
+                                               std::vector<const api::IBuffer*> buffers)
+    : MetalResource(device), m_layout(layout), m_buffers(std::move(buffers))
 {
     device->registerResource(this, false);
+}
+
+MetalVertexArrayObject::~MetalVertexArrayObject()
+{
+    if (MetalContext* context = device()->getImmediateContext())
+        context->streamSourceDeleted(this);
+    device()->streamSourceDestroyed(this);
+}
+
+bool MetalVertexArrayObject::equals(const MetalVertexLayout* layout, const api::IBuffer* const* buffers,
+                                    std::size_t count) const
+{
+    if (!layout || !m_layout || !(*layout == *m_layout) || count != m_buffers.size())
+        return false;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!buffers || buffers[index] != m_buffers[index])
+            return false;
+    }
+    return true;
 }
 
 } // namespace F2::renderer::Metal

@@ -586,6 +586,56 @@ TEST_F(MetalDeviceTest, TexturesTakeTheFormatsPixelFormatAndClampedLevels)
     EXPECT_EQ(device->createTexture2D(description), nullptr);
 }
 
+TEST_F(MetalDeviceTest, LayoutsAndStreamSourcesAreSharedAndReleased)
+{
+    api::VertexLayoutElement position;
+    position.semantic = "position";
+    position.components = 2;
+    position.stride = 16;
+    api::VertexLayoutElement uv = position;
+    uv.semantic = "uv";
+    uv.offset = 8;
+    const api::VertexLayoutElement forward[] = {position, uv};
+    const api::VertexLayoutElement backward[] = {uv, position};
+    const api::VertexLayoutElement twice[] = {position, position};
+    api::IVertexLayout* layout = device->createVertexLayout(forward, 2, nullptr);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(device->createVertexLayout(backward, 2, nullptr), layout);
+    EXPECT_NE(device->createVertexLayout(twice, 2, nullptr), layout);
+    EXPECT_NE(device->createVertexLayout(forward, 1, nullptr), layout);
+    device->destroyVertexLayout(layout); // layouts stay with the device
+    EXPECT_EQ(device->vertexLayoutCount(), 3u);
+
+    MetalBuffer* first = createBuffer(api::BufferTypeVertex, api::BufferUsageStatic, 64);
+    MetalBuffer* second = createBuffer(api::BufferTypeVertex, api::BufferUsageStatic, 64);
+    const api::IBuffer* ordered[] = {first, second};
+    const api::IBuffer* swapped[] = {second, first};
+    const std::size_t resources = device->resourceCount();
+    api::IStreamSource* source = device->createStreamSource(layout, ordered, 2);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(device->createStreamSource(device->createVertexLayout(backward, 2, nullptr), ordered, 2), source);
+    EXPECT_NE(device->createStreamSource(layout, swapped, 2), source);
+    EXPECT_NE(device->createStreamSource(layout, ordered, 1), source);
+    EXPECT_EQ(device->resourceCount(), resources + 3);
+
+    MetalContext* context = device->getImmediateContext();
+    auto* metal = static_cast<MetalVertexArrayObject*>(source);
+    context->setStreamSource(metal);
+    device->destroyStreamSource(source); // one of two references
+    EXPECT_EQ(context->getStreamSource(), metal);
+    EXPECT_EQ(device->createStreamSource(layout, ordered, 2), source);
+    device->destroyStreamSource(source);
+    device->destroyStreamSource(source); // the last: gone, unbound and no longer shared
+    EXPECT_EQ(context->getStreamSource(), nullptr);
+    EXPECT_EQ(device->resourceCount(), resources + 2);
+    api::IStreamSource* fresh = device->createStreamSource(layout, ordered, 2);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(static_cast<MetalVertexArrayObject*>(fresh)->referenceCount(), 1u);
+    device->destroyStreamSource(fresh);
+    device->destroyBuffer(first);
+    device->destroyBuffer(second);
+}
+
 // The scissor requests of draws replayed from a builder, last per encoder, on the 64 x 32 target.
 TEST_F(MetalDeviceTest, TheScissorCountsFromTheBottomAndIsClampedToTheColourTarget)
 {
