@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -634,6 +635,40 @@ TEST_F(MetalDeviceTest, LayoutsAndStreamSourcesAreSharedAndReleased)
     device->destroyStreamSource(fresh);
     device->destroyBuffer(first);
     device->destroyBuffer(second);
+}
+
+// A frame starts once the previous one's completion handler ran, however late it runs.
+TEST_F(MetalDeviceTest, TheNextFrameWaitsForThePreviousFramesCompletion)
+{
+    MetalContext* context = device->getImmediateContext();
+    auto frame = [&] {
+        context->bindDrawFramebuffer(framebuffer.get());
+        context->draw(api::TopologyTriangleList, 0, 3);
+        auto buffer = context->currentCommandBuffer();
+        context->presentDrawable();
+        return buffer;
+    };
+    native->setCompletionMode(mtl::CompletionMode::AtOnce);
+    auto first = frame();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status(), mtl::CommandBufferStatusCompleted);
+    auto second = frame(); // starts at once: the first frame's handler already ran
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+
+    native->setCompletionMode(mtl::CompletionMode::Never);
+    auto held = frame();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->status(), mtl::CommandBufferStatusCommitted);
+    EXPECT_EQ(native->heldCommandBuffers(), 1u);
+    native->setCompletionMode(mtl::CompletionMode::Later);
+    // The next frame blocks on the held one; releasing it lets the frame through.
+    auto next = std::async(std::launch::async, [&] { return frame(); });
+    native->releaseHeldCommandBuffers();
+    auto after = next.get();
+    ASSERT_TRUE(after);
+    after->waitUntilCompleted();
+    EXPECT_EQ(held->status(), mtl::CommandBufferStatusCompleted);
 }
 
 // The scissor requests of draws replayed from a builder, last per encoder, on the 64 x 32 target.
