@@ -192,6 +192,10 @@ CompletionThread::~CompletionThread()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        // Held buffers finish with the device, so no waiter is left hanging.
+        for (auto& buffer : m_held)
+            m_queue.push_back(std::move(buffer));
+        m_held.clear();
     }
     m_wake.notify_all();
     m_thread.join();
@@ -200,10 +204,43 @@ CompletionThread::~CompletionThread()
 void CompletionThread::enqueue(std::shared_ptr<CommandBuffer> buffer)
 {
     {
+        std::unique_lock lock(m_mutex);
+        if (m_mode == CompletionMode::Never) {
+            m_held.push_back(std::move(buffer));
+            return;
+        }
+        if (m_mode == CompletionMode::Later) {
+            m_queue.push_back(std::move(buffer));
+            lock.unlock();
+            m_wake.notify_one();
+            return;
+        }
+    }
+    // At once: the handlers run on the committing thread before commit returns.
+    buffer->complete();
+}
+
+void CompletionThread::setMode(CompletionMode mode)
+{
+    std::lock_guard lock(m_mutex);
+    m_mode = mode;
+}
+
+void CompletionThread::releaseHeld()
+{
+    {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(buffer));
+        for (auto& buffer : m_held)
+            m_queue.push_back(std::move(buffer));
+        m_held.clear();
     }
     m_wake.notify_one();
+}
+
+std::size_t CompletionThread::heldCount()
+{
+    std::lock_guard lock(m_mutex);
+    return m_held.size();
 }
 
 void CompletionThread::run()

@@ -345,6 +345,10 @@ private:
     std::vector<std::shared_ptr<Drawable>> m_drawables;
 };
 
+// When committed command buffers complete: later on the completion thread (as a GPU would),
+// at once on the committing thread, or never until the held ones are released.
+enum class CompletionMode { Later, AtOnce, Never };
+
 // Completes committed command buffers in commit order on its own thread.
 class CompletionThread final {
 public:
@@ -355,13 +359,19 @@ public:
 
     void enqueue(std::shared_ptr<CommandBuffer> buffer);
     std::thread::id threadId() const { return m_thread.get_id(); }
+    void setMode(CompletionMode mode);
+    // Hands the buffers held while completion was Never to the completion thread.
+    void releaseHeld();
+    std::size_t heldCount();
 
 private:
     void run();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    CompletionMode m_mode = CompletionMode::Later;
     std::deque<std::shared_ptr<CommandBuffer>> m_queue;
+    std::deque<std::shared_ptr<CommandBuffer>> m_held;
     bool m_stopping = false;
     std::thread m_thread;
 };
@@ -441,6 +451,10 @@ public:
     std::size_t librariesMade() const { return m_librariesMade; }
     std::size_t pipelineStatesMade() const { return m_pipelinesMade; }
     std::thread::id completionThreadId() const { return m_completion->threadId(); }
+    // How committed command buffers complete from now on; Later unless set.
+    void setCompletionMode(CompletionMode mode) { m_completion->setMode(mode); }
+    void releaseHeldCommandBuffers() { m_completion->releaseHeld(); }
+    std::size_t heldCommandBuffers() const { return m_completion->heldCount(); }
 
 private:
     std::string m_name;

@@ -441,10 +441,11 @@ MetalCommandBufferBuilder& MetalCommandBufferBuilder::addCommandBuffer(const api
     return *this;
 }
 
-MetalCommandBufferBuilder& MetalCommandBufferBuilder::setScissorsRect(unsigned left, unsigned top, unsigned right,
-                                                                unsigned bottom)
+MetalCommandBufferBuilder& MetalCommandBufferBuilder::setScissorsRect(unsigned left, unsigned bottom, unsigned right,
+                                                                unsigned top)
 {
-    m_scissor = {left, top, right, bottom};
+    // Counted from the bottom-left corner: the context turns it against the target's height.
+    m_scissor = {left, bottom, right, top};
     m_scissorChanged = true;
     return *this;
 }

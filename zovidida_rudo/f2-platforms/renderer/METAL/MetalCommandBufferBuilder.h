@@ -58,7 +58,7 @@ public:
                                                           bool colorOnly) override;
     MetalCommandBufferBuilder& setEffectPass(const api::IEffectPass* pass) override;
     MetalCommandBufferBuilder& addCommandBuffer(const api::ICommandBuffer* buffer) override;
-    MetalCommandBufferBuilder& setScissorsRect(unsigned left, unsigned top, unsigned right, unsigned bottom) override;
+    MetalCommandBufferBuilder& setScissorsRect(unsigned left, unsigned bottom, unsigned right, unsigned top) override;
     MetalCommandBufferBuilder& setTopology(api::Topology topology) override;
     MetalCommandBufferBuilder& draw(unsigned first, unsigned count) override;
     MetalCommandBufferBuilder& drawIndexed(unsigned firstIndex, unsigned indexCount) override;

@@ -200,6 +200,8 @@ void MetalContext::setRasterizerState(MetalRasterizerState* state)
     if (state == m_rasterizerState)
         return;
     m_rasterizerState = state;
+    // The scissor test is the rasterizer's flag: the encoder's rectangle follows it.
+    m_scissorDirty = true;
     ++m_statistics.rasterizerStateChanges;
 }
 
@@ -347,12 +349,23 @@ bool MetalContext::prepareEncoder()
         m_viewportDirty = false;
     }
     if (m_scissorDirty) {
-        // Metal refuses a scissor reaching outside the colour target.
-        const std::size_t left = std::min<std::size_t>(m_scissor.left, m_targetWidth);
-        const std::size_t top = std::min<std::size_t>(m_scissor.top, m_targetHeight);
-        const std::size_t right = std::min<std::size_t>(std::max(m_scissor.right, m_scissor.left), m_targetWidth);
-        const std::size_t bottom = std::min<std::size_t>(std::max(m_scissor.bottom, m_scissor.top), m_targetHeight);
-        encoder.setScissorRect({left, top, right - left, bottom - top});
+        // The rectangle counts y from the target's bottom: `bottom` holds the upper edge, so the
+        // top row in Metal's terms is the target height less it. Without the scissor-test flag
+        // the whole target is set, so an earlier rectangle does not linger on the encoder. Metal
+        // refuses a scissor reaching outside the colour target: the rectangle is clamped to it.
+        const std::size_t width = m_targetWidth;
+        const std::size_t height = m_targetHeight;
+        const bool scissorTest =
+            m_rasterizerState && (m_rasterizerState->getDescription().flags & api::RasterizerScissors) != 0;
+        if (!scissorTest) {
+            encoder.setScissorRect({0, 0, width, height});
+        } else {
+            const std::size_t left = std::min<std::size_t>(m_scissor.left, width);
+            const std::size_t right = std::min<std::size_t>(std::max(m_scissor.right, m_scissor.left), width);
+            const std::size_t lower = std::min<std::size_t>(m_scissor.top, height);
+            const std::size_t upper = std::min<std::size_t>(std::max(m_scissor.bottom, m_scissor.top), height);
+            encoder.setScissorRect({left, height - upper, right - left, upper - lower});
+        }
         m_scissorDirty = false;
     }
     std::size_t vertexBuffers = 0;
@@ -383,14 +396,15 @@ bool MetalContext::prepareEncoder()
     return true;
 }
 
-void MetalContext::draw(api::Topology topology, unsigned first, unsigned count)
+bool MetalContext::draw(api::Topology topology, unsigned first, unsigned count)
 {
     if (topology > api::TopologyTriangleStrip || !prepareEncoder())
-        return;
+        return false;
     m_encoder->drawPrimitives(static_cast<mtl::PrimitiveType>(topology), first, count);
     ++m_statistics.drawCalls;
     m_statistics.vertices += count;
     m_statistics.triangles += primitivesOf(topology, count);
+    return true;
 }
 
 bool MetalContext::drawIndexed(api::Topology topology, api::DataType type, unsigned first, unsigned count)

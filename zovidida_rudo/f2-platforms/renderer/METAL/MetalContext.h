@@ -46,6 +46,12 @@ public:
     void setSamplerState(unsigned slot, MetalSamplerState* state);
     void setStreamSource(MetalVertexArrayObject* source);
     void bindProgram(const MetalProgram& program);
+    // A stream source is gone: it is unbound when bound.
+    void streamSourceDeleted(const MetalVertexArrayObject* source)
+    {
+        if (source == m_streamSource)
+            m_streamSource = nullptr;
+    }
     // A texture is gone: every slot holding it becomes empty.
     void textureDeleted(const MetalTexture2D* texture)
     {
@@ -68,7 +74,8 @@ public:
     void bufferWasDeleted(api::IBuffer* buffer);
     void resolveMultisampleFramebuffer(const MetalFramebuffer*, const MetalFramebuffer*, bool) {}
     void resetStates(bool resetConstantBuffers);
-    void draw(api::Topology topology, unsigned first, unsigned count);
+    // False, counting nothing, for a topology Metal has not or a draw that could not be encoded.
+    bool draw(api::Topology topology, unsigned first, unsigned count);
     bool drawIndexed(api::Topology topology, api::DataType type, unsigned first, unsigned count);
 
     // Blocks until the native command buffer in flight, if any, has completed.

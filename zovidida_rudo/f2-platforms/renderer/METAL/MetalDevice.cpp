@@ -9,6 +9,7 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalObjects.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "f2-platforms/renderer/METAL/MetalTextureFormat.h"
 #include "mv/data/MVDataSource.h"
 #include "mv/utils/log/Logger.h"
 
@@ -36,8 +37,10 @@ api::DeviceCapabilities metalCapabilities()
     c.maxVertexTextureUnits = c.maxTextureUnits = c.maxVertexAttributes = 31;
     c.reservedLimit = std::numeric_limits<std::uint32_t>::max();
     c.maxColorAttachments = 8;
-    c.textureFormats.fill(true);
-    c.textureFormats[0] = false;
+    // Formats Metal has no pixel format for can be sized but not stored.
+    for (std::uint32_t format = 0; format < c.textureFormats.size(); ++format)
+        c.textureFormats[format] =
+            MetalTextureFormat::GetFormat(static_cast<api::TextureFormat>(format)).pixelFormat != 0;
     return c;
 }
 
@@ -198,34 +201,19 @@ void MetalDevice::changeMetrics(const std::function<void(api::DeviceMetrics&)>& 
     change(m_metrics);
 }
 
-template <typename State, typename Description>
-State* MetalDevice::findState(std::vector<std::unique_ptr<State>>& states, const Description& description) const
-{
-    std::lock_guard lock(m_stateMutex);
-    for (const auto& state : states) {
-        if (state->getDescription() == description)
-            return state.get();
-    }
-    if constexpr (std::is_same_v<State, MetalBlendState>)
-        states.push_back(std::make_unique<State>(this, description));
-    else
-        states.push_back(std::make_unique<State>(description));
-    return states.back().get();
-}
-
 api::IBlendState* MetalDevice::getBlendState(const api::BlendStateDescription& description) const
 {
-    return findState(m_blendStates, description);
+    return m_blendStates.get(description, this);
 }
 
 api::IDepthStencilState* MetalDevice::getDepthStencilState(const api::DepthStencilStateDescription& description) const
 {
-    return findState(m_depthStencilStates, description);
+    return m_depthStencilStates.get(description, this);
 }
 
 api::IRasterizerState* MetalDevice::getRasterizerState(const api::RasterizerStateDescription& description) const
 {
-    return findState(m_rasterizerStates, description);
+    return m_rasterizerStates.get(description, this);
 }
 
 api::ISamplerState* MetalDevice::getSamplerState(const api::SamplerStateDescription& description) const
@@ -235,7 +223,7 @@ api::ISamplerState* MetalDevice::getSamplerState(const api::SamplerStateDescript
 
 MetalSamplerState* MetalDevice::getMetalSamplerState(const api::SamplerStateDescription& description) const
 {
-    return findState(m_samplerStates, description);
+    return m_samplerStates.get(description, this);
 }
 
 std::shared_ptr<mtl::RenderPipelineState>
@@ -269,6 +257,8 @@ api::ITexture2D* MetalDevice::createTexture2D(const api::Texture2DDescription& d
 {
     if (description.width == 0 || description.height == 0)
         return nullptr; // a texture of no pixels cannot be made on Metal
+    if (!isTextureFormatSupported(description.format))
+        return nullptr;
     return new MetalTexture2D(this, description);
 }
 
@@ -300,11 +290,44 @@ void MetalDevice::destroyFramebuffer(api::IFramebuffer* framebuffer) const
     releaseResource(framebuffer);
 }
 
-api::IStreamSource* MetalDevice::createStreamSource(const api::IVertexLayout*, const api::IBuffer* const* buffers,
-                                                    std::size_t count) const
+api::IVertexLayout* MetalDevice::createVertexLayout(const api::VertexLayoutElement* elements, std::size_t count,
+                                                    const api::IEffectPass*) const
 {
+    std::lock_guard lock(m_streamMutex);
+    for (const auto& layout : m_vertexLayouts) {
+        if (layout->equals(elements, count))
+            return layout.get();
+    }
+    m_vertexLayouts.push_back(std::make_unique<MetalVertexLayout>(elements, count));
+    return m_vertexLayouts.back().get();
+}
+
+std::size_t MetalDevice::vertexLayoutCount() const
+{
+    std::lock_guard lock(m_streamMutex);
+    return m_vertexLayouts.size();
+}
+
+api::IStreamSource* MetalDevice::createStreamSource(const api::IVertexLayout* layout,
+                                                    const api::IBuffer* const* buffers, std::size_t count) const
+{
+    const auto* metalLayout = dynamic_cast<const MetalVertexLayout*>(layout);
+    std::lock_guard lock(m_streamMutex);
+    for (MetalVertexArrayObject* source : m_streamSources) {
+        // A source whose last reference just went is not handed out again.
+        if (source->equals(metalLayout, buffers, count) && source->tryRetain())
+            return source;
+    }
     std::vector<const api::IBuffer*> list(buffers, buffers + (buffers ? count : 0));
-    return new MetalVertexArrayObject(this, std::move(list));
+    auto* source = new MetalVertexArrayObject(this, metalLayout, std::move(list));
+    m_streamSources.push_back(source);
+    return source;
+}
+
+void MetalDevice::streamSourceDestroyed(const MetalVertexArrayObject* source) const
+{
+    std::lock_guard lock(m_streamMutex);
+    std::erase(m_streamSources, source);
 }
 
 void MetalDevice::destroyStreamSource(api::IStreamSource* streamSource) const

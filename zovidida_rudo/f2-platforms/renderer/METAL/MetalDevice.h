@@ -15,6 +15,8 @@
 #include "f2/renderer/api/IEffectPassFactory.h"
 #include "f2/renderer/shared/EffectLoader.h"
 #include "f2/renderer/shared/ListenerList.h"
+#include "f2/renderer/shared/RenderStateCache.h"
+#include "f2-platforms/renderer/METAL/MetalRenderStates.h"
 
 namespace F2::renderer::Metal {
 
@@ -26,6 +28,8 @@ class MetalEffect;
 class MetalRasterizerState;
 class MetalResource;
 class MetalSamplerState;
+class MetalVertexArrayObject;
+class MetalVertexLayout;
 
 // A byte taken by atomic exchange; guards short list and counter updates only.
 class SpinLock {
@@ -80,12 +84,11 @@ public:
     void destroyEffect(api::IEffect* effect) const override;
     std::unique_ptr<shared::EffectPass> createEffectPass(const std::string& name,
                                                          const api::EffectDefinitions& definitions) override;
-    api::IVertexLayout* createVertexLayout(const api::VertexLayoutElement*, std::size_t,
-                                           const api::IEffectPass*) const override
-    {
-        return nullptr;
-    }
+    // Equal element lists (in any order) share one layout, kept until the device goes.
+    api::IVertexLayout* createVertexLayout(const api::VertexLayoutElement* elements, std::size_t count,
+                                           const api::IEffectPass* pass) const override;
     void destroyVertexLayout(api::IVertexLayout*) const override {}
+    std::size_t vertexLayoutCount() const;
     api::IStreamSource* createStreamSource(const api::IVertexLayout* layout, const api::IBuffer* const* buffers,
                                            std::size_t count) const override;
     void destroyStreamSource(api::IStreamSource* streamSource) const override;
@@ -125,6 +128,8 @@ public:
     void setEffectLoader(std::unique_ptr<shared::IEffectLoader> loader) { m_effectLoader = std::move(loader); }
     shared::IEffectLoader* getEffectLoader() const { return m_effectLoader.get(); }
     void effectDestroyed(MetalEffect* effect) const;
+    // Takes a dying stream source out of the sharing list.
+    void streamSourceDestroyed(const MetalVertexArrayObject* source) const;
     std::size_t effectCount() const;
     // The shader cache, keyed by file path and definition set: a function's name, empty when
     // it was never compiled. A failed compile caches nothing.
@@ -134,9 +139,6 @@ public:
     std::shared_ptr<mtl::Function> getCompiledFunction(const std::string& name) const;
 
 private:
-    template <typename State, typename Description>
-    State* findState(std::vector<std::unique_ptr<State>>& states, const Description& description) const;
-
     mtl::MetalLayer* m_layer;
     std::shared_ptr<mtl::Device> m_native;
     api::DeviceFeatures m_features;
@@ -144,10 +146,6 @@ private:
     std::unique_ptr<MetalContext> m_context;
 
     mutable std::mutex m_stateMutex;
-    mutable std::vector<std::unique_ptr<MetalBlendState>> m_blendStates;
-    mutable std::vector<std::unique_ptr<MetalDepthStencilState>> m_depthStencilStates;
-    mutable std::vector<std::unique_ptr<MetalRasterizerState>> m_rasterizerStates;
-    mutable std::vector<std::unique_ptr<MetalSamplerState>> m_samplerStates;
     mutable std::vector<std::pair<mtl::RenderPipelineDescriptor, std::shared_ptr<mtl::RenderPipelineState>>> m_pipelines;
 
     mutable SpinLock m_registryLock;
@@ -161,6 +159,9 @@ private:
     std::unique_ptr<shared::IEffectLoader> m_effectLoader;
     ResourceOpener m_resourceOpener;
     mutable std::vector<MetalEffect*> m_effects;
+    mutable std::mutex m_streamMutex;
+    mutable std::vector<std::unique_ptr<MetalVertexLayout>> m_vertexLayouts;
+    mutable std::vector<MetalVertexArrayObject*> m_streamSources;
     struct CachedShader {
         std::string path;
         api::EffectDefinitions definitions;
@@ -172,6 +173,12 @@ private:
 
     mutable SpinLock m_statisticsLock;
     mutable api::DeviceMetrics m_metrics;
+
+    // Last, so the states (which count themselves out of the metrics) go before the metrics.
+    mutable shared::RenderStateCache<MetalBlendState> m_blendStates;
+    mutable shared::RenderStateCache<MetalDepthStencilState> m_depthStencilStates;
+    mutable shared::RenderStateCache<MetalRasterizerState> m_rasterizerStates;
+    mutable shared::RenderStateCache<MetalSamplerState> m_samplerStates;
 };
 
 } // namespace F2::renderer::Metal

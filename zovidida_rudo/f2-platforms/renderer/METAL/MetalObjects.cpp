@@ -5,6 +5,7 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalDevice.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "f2-platforms/renderer/METAL/MetalTextureFormat.h"
 #include "mv/utils/log/Logger.h"
 
 namespace F2::renderer::Metal {
@@ -17,24 +18,11 @@ void MetalResource::release() const
 
 namespace {
 
-// Bytes per pixel of the uncompressed colour formats; 0 for the others.
+// Bytes per pixel of the formats stored pixel by pixel; 0 for block-compressed ones.
 std::uint64_t PixelBytes(api::TextureFormat format)
 {
-    switch (format) {
-    case api::TextureFormatRGB8:
-        return 3;
-    case api::TextureFormatRGBA8:
-        return 4;
-    case api::TextureFormatL8:
-        return 1;
-    case api::TextureFormatLA8:
-    case api::TextureFormatRGB565:
-    case api::TextureFormatRGBA4:
-    case api::TextureFormatRGB5_A1:
-        return 2;
-    default:
-        return 0;
-    }
+    const MetalTextureFormat& entry = MetalTextureFormat::GetFormat(format);
+    return entry.compressed || !entry.dataSize ? 0 : entry.dataSize(1, 1);
 }
 
 } // namespace
@@ -43,7 +31,7 @@ bool MetalTexture2D::update(std::uint32_t level, std::uint32_t x, std::uint32_t 
                             std::uint32_t height, const void* data, std::uint32_t rowPitch)
 {
     const std::uint64_t bytes = PixelBytes(m_description.format);
-    const std::uint32_t levels = m_description.mipLevels ? m_description.mipLevels : 1;
+    const std::uint32_t levels = m_description.mipLevels;
     if (!m_native || !data || bytes == 0 || level >= levels || level >= 32)
         return false;
     // Sizes in 64 bits: x + width cannot wrap.
@@ -61,6 +49,14 @@ bool MetalTexture2D::update(std::uint32_t level, std::uint32_t x, std::uint32_t 
 
 MetalTexture2D::~MetalTexture2D()
 {
+    if (m_native) {
+        const std::uint64_t bytes = m_byteSize;
+        device()->changeMetrics([bytes](api::DeviceMetrics& metrics) {
+            --metrics.textures;
+            metrics.totalMemory -= std::min(metrics.totalMemory, bytes);
+            metrics.managedMemory -= std::min(metrics.managedMemory, bytes);
+        });
+    }
     if (MetalContext* context = device()->getImmediateContext())
         context->textureDeleted(this);
 }
@@ -69,12 +65,25 @@ MetalTexture2D::MetalTexture2D(const MetalDevice* device, const api::Texture2DDe
     : MetalResourceBase(device), m_description(description)
 {
     m_description.initialData = nullptr;
+    m_description.mipLevels = ClampedMipLevels(description.width, description.height, description.mipLevels);
+    const MetalTextureFormat& format = MetalTextureFormat::GetFormat(description.format);
     if (const auto& native = device->getNative()) {
         mtl::TextureDescriptor descriptor;
+        descriptor.pixelFormat = static_cast<mtl::PixelFormat>(format.pixelFormat);
         descriptor.width = description.width;
         descriptor.height = description.height;
-        descriptor.mipmapLevelCount = description.mipLevels ? description.mipLevels : 1;
+        descriptor.mipmapLevelCount = m_description.mipLevels;
         m_native = native->newTexture(descriptor);
+    }
+    if (m_native && format.dataSize) {
+        // Level 0 with one sample, as the texture keeps a copy the CPU can reach.
+        m_byteSize = format.dataSize(description.width, description.height);
+        const std::uint64_t bytes = m_byteSize;
+        device->changeMetrics([bytes](api::DeviceMetrics& metrics) {
+            ++metrics.textures;
+            metrics.totalMemory += bytes;
+            metrics.managedMemory += bytes;
+        });
     }
     device->registerResource(this, true);
 }
@@ -263,10 +272,53 @@ void MetalEffect::loadEffect()
     m_proxy = loader ? loader->createEffect(m_name, m_definitions) : nullptr;
 }
 
-MetalVertexArrayObject::MetalVertexArrayObject(const MetalDevice* device, std::vector<const api::IBuffer*> buffers)
-    : MetalResource(device), m_buffers(std::move(buffers))
+MetalVertexLayout::MetalVertexLayout(const api::VertexLayoutElement* elements, std::size_t count)
+    : m_elements(elements, elements + (elements ? count : 0))
+{
+}
+
+bool MetalVertexLayout::equals(const api::VertexLayoutElement* elements, std::size_t count) const
+{
+    if (count != m_elements.size() || (count && !elements))
+        return false;
+    // Each stored element is matched by one given element not matched before.
+    std::vector<bool> used(count, false);
+    for (const api::VertexLayoutElement& element : m_elements) {
+        bool matched = false;
+        for (std::size_t index = 0; index < count && !matched; ++index) {
+            if (!used[index] && elements[index] == element)
+                used[index] = matched = true;
+        }
+        if (!matched)
+            return false;
+    }
+    return true;
+}
+
+MetalVertexArrayObject::MetalVertexArrayObject(const MetalDevice* device, const MetalVertexLayout* layout,
+                                               std::vector<const api::IBuffer*> buffers)
+    : MetalResource(device), m_layout(layout), m_buffers(std::move(buffers))
 {
     device->registerResource(this, false);
+}
+
+MetalVertexArrayObject::~MetalVertexArrayObject()
+{
+    if (MetalContext* context = device()->getImmediateContext())
+        context->streamSourceDeleted(this);
+    device()->streamSourceDestroyed(this);
+}
+
+bool MetalVertexArrayObject::equals(const MetalVertexLayout* layout, const api::IBuffer* const* buffers,
+                                    std::size_t count) const
+{
+    if (!layout || !m_layout || !(*layout == *m_layout) || count != m_buffers.size())
+        return false;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!buffers || buffers[index] != m_buffers[index])
+            return false;
+    }
+    return true;
 }
 
 } // namespace F2::renderer::Metal

@@ -42,6 +42,8 @@ public:
 private:
     api::Texture2DDescription m_description;
     std::shared_ptr<mtl::Texture> m_native;
+    // What this texture added to the device's memory metrics.
+    std::uint64_t m_byteSize = 0;
 };
 
 // A framebuffer of textures, or the default one that stands for a layer's drawables.
@@ -149,12 +151,36 @@ private:
     std::unique_ptr<shared::EffectProxy> m_proxy;
 };
 
-class MetalVertexArrayObject final : public MetalResource, public api::IStreamSource {
+// A list of vertex elements; the device keeps one per distinct list for its whole life.
+class MetalVertexLayout final : public api::IVertexLayout {
 public:
-    MetalVertexArrayObject(const MetalDevice* device, std::vector<const api::IBuffer*> buffers);
-    const std::vector<const api::IBuffer*>& getBuffers() const { return m_buffers; }
+    MetalVertexLayout(const api::VertexLayoutElement* elements, std::size_t count);
+    const std::vector<api::VertexLayoutElement>& getElements() const { return m_elements; }
+    // The same elements in any order, each as many times.
+    bool equals(const api::VertexLayoutElement* elements, std::size_t count) const;
+    friend bool operator==(const MetalVertexLayout& a, const MetalVertexLayout& b)
+    {
+        return a.equals(b.m_elements.data(), b.m_elements.size());
+    }
 
 private:
+    std::vector<api::VertexLayoutElement> m_elements;
+};
+
+// A layout with its vertex buffers. Equal ones (same layout, same buffers in the same order)
+// are shared while references to them exist.
+class MetalVertexArrayObject final : public MetalResource, public api::IStreamSource {
+public:
+    MetalVertexArrayObject(const MetalDevice* device, const MetalVertexLayout* layout,
+                           std::vector<const api::IBuffer*> buffers);
+    // Unbinds itself from the immediate context and leaves the device's sharing list.
+    ~MetalVertexArrayObject() override;
+    const MetalVertexLayout* getLayout() const { return m_layout; }
+    const std::vector<const api::IBuffer*>& getBuffers() const { return m_buffers; }
+    bool equals(const MetalVertexLayout* layout, const api::IBuffer* const* buffers, std::size_t count) const;
+
+private:
+    const MetalVertexLayout* m_layout;
     std::vector<const api::IBuffer*> m_buffers;
 };
 

@@ -6,7 +6,7 @@
 
 namespace F2::renderer::Metal {
 
-MetalBlendState::MetalBlendState(const MetalDevice* device, const api::BlendStateDescription& description)
+MetalBlendState::MetalBlendState(const api::BlendStateDescription& description, const MetalDevice* device)
     : m_description(description), m_device(device)
 {
     m_device->changeMetrics([](api::DeviceMetrics& metrics) { ++metrics.blendStates; });
@@ -15,6 +15,41 @@ MetalBlendState::MetalBlendState(const MetalDevice* device, const api::BlendStat
 MetalBlendState::~MetalBlendState()
 {
     m_device->changeMetrics([](api::DeviceMetrics& metrics) { --metrics.blendStates; });
+}
+
+MetalDepthStencilState::MetalDepthStencilState(const api::DepthStencilStateDescription& description,
+                                               const MetalDevice* device)
+    : m_description(description), m_device(device)
+{
+    m_device->changeMetrics([](api::DeviceMetrics& metrics) { ++metrics.depthStencilStates; });
+}
+
+MetalDepthStencilState::~MetalDepthStencilState()
+{
+    m_device->changeMetrics([](api::DeviceMetrics& metrics) { --metrics.depthStencilStates; });
+}
+
+MetalRasterizerState::MetalRasterizerState(const api::RasterizerStateDescription& description,
+                                           const MetalDevice* device)
+    : m_description(description), m_device(device)
+{
+    m_device->changeMetrics([](api::DeviceMetrics& metrics) { ++metrics.rasterizerStates; });
+}
+
+MetalRasterizerState::~MetalRasterizerState()
+{
+    m_device->changeMetrics([](api::DeviceMetrics& metrics) { --metrics.rasterizerStates; });
+}
+
+MetalSamplerState::MetalSamplerState(const api::SamplerStateDescription& description, const MetalDevice* device)
+    : m_description(description), m_device(device)
+{
+    m_device->changeMetrics([](api::DeviceMetrics& metrics) { ++metrics.samplerStates; });
+}
+
+MetalSamplerState::~MetalSamplerState()
+{
+    m_device->changeMetrics([](api::DeviceMetrics& metrics) { --metrics.samplerStates; });
 }
 
 mtl::BlendFactor MetalBlendState::toBlendFactor(api::BlendFunc func)

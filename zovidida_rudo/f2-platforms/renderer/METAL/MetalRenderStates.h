@@ -9,7 +9,7 @@ class MetalDevice;
 
 class MetalBlendState final : public api::IBlendState {
 public:
-    MetalBlendState(const MetalDevice* device, const api::BlendStateDescription& description);
+    MetalBlendState(const api::BlendStateDescription& description, const MetalDevice* device);
     ~MetalBlendState() override;
     MetalBlendState(const MetalBlendState&) = delete;
     MetalBlendState& operator=(const MetalBlendState&) = delete;
@@ -28,10 +28,10 @@ private:
 
 class MetalDepthStencilState final : public api::IDepthStencilState {
 public:
-    explicit MetalDepthStencilState(const api::DepthStencilStateDescription& description)
-        : m_description(description)
-    {
-    }
+    MetalDepthStencilState(const api::DepthStencilStateDescription& description, const MetalDevice* device);
+    ~MetalDepthStencilState() override;
+    MetalDepthStencilState(const MetalDepthStencilState&) = delete;
+    MetalDepthStencilState& operator=(const MetalDepthStencilState&) = delete;
     const api::DepthStencilStateDescription& getDescription() const override { return m_description; }
     // Face 0 is the front; any other face the back.
     void setReferenceValue(unsigned value, api::Face face);
@@ -41,26 +41,35 @@ public:
 
 private:
     api::DepthStencilStateDescription m_description;
+    const MetalDevice* m_device;
     unsigned m_frontReference = 0;
     unsigned m_backReference = 0;
 };
 
 class MetalRasterizerState final : public api::IRasterizerState {
 public:
-    explicit MetalRasterizerState(const api::RasterizerStateDescription& description) : m_description(description) {}
+    MetalRasterizerState(const api::RasterizerStateDescription& description, const MetalDevice* device);
+    ~MetalRasterizerState() override;
+    MetalRasterizerState(const MetalRasterizerState&) = delete;
+    MetalRasterizerState& operator=(const MetalRasterizerState&) = delete;
     const api::RasterizerStateDescription& getDescription() const override { return m_description; }
 
 private:
     api::RasterizerStateDescription m_description;
+    const MetalDevice* m_device;
 };
 
 class MetalSamplerState final : public api::ISamplerState {
 public:
-    explicit MetalSamplerState(const api::SamplerStateDescription& description) : m_description(description) {}
+    MetalSamplerState(const api::SamplerStateDescription& description, const MetalDevice* device);
+    ~MetalSamplerState() override;
+    MetalSamplerState(const MetalSamplerState&) = delete;
+    MetalSamplerState& operator=(const MetalSamplerState&) = delete;
     const api::SamplerStateDescription& getDescription() const override { return m_description; }
 
 private:
     api::SamplerStateDescription m_description;
+    const MetalDevice* m_device;
 };
 
 } // namespace F2::renderer::Metal

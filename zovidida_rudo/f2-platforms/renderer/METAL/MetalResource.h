@@ -21,6 +21,16 @@ public:
     MetalResource& operator=(const MetalResource&) = delete;
 
     void retain() const { m_references.fetch_add(1, std::memory_order_relaxed); }
+    // One more reference unless the last one already went (the resource is on its way out).
+    bool tryRetain() const
+    {
+        std::uint32_t count = m_references.load(std::memory_order_relaxed);
+        while (count != 0) {
+            if (m_references.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel))
+                return true;
+        }
+        return false;
+    }
     void release() const;
     std::uint32_t referenceCount() const { return m_references.load(std::memory_order_relaxed); }
     virtual void labelResource(const std::string& label) { m_label = label; }

@@ -61,6 +61,59 @@ TEST(MetalShim, CompletionHandlersRunOnTheCompletionThreadInCommitOrder)
     EXPECT_EQ(handlerThread, device.completionThreadId());
 }
 
+TEST(MetalShim, CompletionRunsAtOnceLaterOrNever)
+{
+    mtl::Device device;
+    auto queue = device.newCommandQueue();
+    struct Case {
+        mtl::CompletionMode mode;
+        bool completedOnCommit;
+    };
+    for (const Case c : {Case{mtl::CompletionMode::AtOnce, true}, Case{mtl::CompletionMode::Later, false},
+                         Case{mtl::CompletionMode::Never, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        device.setCompletionMode(c.mode);
+        auto buffer = queue->commandBuffer();
+        std::atomic<int> runs{0};
+        std::promise<std::thread::id> thread;
+        buffer->addCompletedHandler([&](mtl::CommandBuffer&) {
+            ++runs;
+            thread.set_value(std::this_thread::get_id());
+        });
+        buffer->commit();
+        if (c.completedOnCommit) {
+            // Ran before commit returned, on this thread.
+            EXPECT_EQ(runs.load(), 1);
+            EXPECT_EQ(buffer->status(), mtl::CommandBufferStatusCompleted);
+            EXPECT_EQ(thread.get_future().get(), std::this_thread::get_id());
+            continue;
+        }
+        if (c.mode == mtl::CompletionMode::Never) {
+            EXPECT_EQ(device.heldCommandBuffers(), 1u);
+            EXPECT_EQ(buffer->status(), mtl::CommandBufferStatusCommitted);
+            EXPECT_EQ(runs.load(), 0);
+            device.releaseHeldCommandBuffers();
+            EXPECT_EQ(device.heldCommandBuffers(), 0u);
+        }
+        buffer->waitUntilCompleted();
+        EXPECT_EQ(runs.load(), 1);
+        EXPECT_EQ(thread.get_future().get(), device.completionThreadId());
+    }
+}
+
+TEST(MetalShim, HeldBuffersCompleteWhenTheDeviceGoes)
+{
+    auto device = std::make_unique<mtl::Device>();
+    device->setCompletionMode(mtl::CompletionMode::Never);
+    auto buffer = device->newCommandQueue()->commandBuffer();
+    std::atomic<bool> ran{false};
+    buffer->addCompletedHandler([&](mtl::CommandBuffer&) { ran = true; });
+    buffer->commit();
+    device.reset();
+    buffer->waitUntilCompleted();
+    EXPECT_TRUE(ran.load());
+}
+
 TEST(MetalShim, CommittedDrawablesArePresentedAndEncodersRecord)
 {
     auto device = std::make_shared<mtl::Device>();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "f2-platforms/linux/metal/Metal.h"
@@ -10,6 +12,7 @@
 #include "f2-platforms/renderer/METAL/MetalContext.h"
 #include "f2-platforms/renderer/METAL/MetalDevice.h"
 #include "f2-platforms/renderer/METAL/MetalRenderStates.h"
+#include "f2-platforms/renderer/METAL/MetalTextureFormat.h"
 #include "mv/utils/log/testing/LogCapture.h"
 
 namespace F2::renderer::Metal {
@@ -419,21 +422,302 @@ TEST_F(MetalDeviceTest, TextureUpdatesAreCheckedAndReadBackTopRowFirst)
     EXPECT_EQ(device->createTexture2D(description), nullptr);
 }
 
-TEST_F(MetalDeviceTest, TheScissorIsClampedToTheColourTarget)
+TEST_F(MetalDeviceTest, DrawsCountVerticesTrianglesAndReadIndicesAtTheirByteOffset)
 {
     MetalContext* context = device->getImmediateContext();
     context->bindDrawFramebuffer(framebuffer.get());
-    context->setScissorsRect(F2::rect_t<unsigned>{10, 5, 100, 50});
-    context->draw(api::TopologyTriangleList, 0, 3);
-    bool found = false;
-    for (const mtl::EncoderCall& call : context->currentEncoder()->calls()) {
-        if (call.kind != mtl::EncoderCall::SetScissorRect)
-            continue;
-        found = true;
-        EXPECT_EQ(call.scissor, (mtl::ScissorRect{10, 5, 54, 27}));
+    MetalBuffer* indices = createBuffer(api::BufferTypeIndex, api::BufferUsageStatic, 64);
+    context->bindElementsBuffer(indices);
+    struct Case {
+        const char* what;
+        bool indexed;
+        api::Topology topology;
+        api::DataType type;
+        unsigned first;
+        unsigned count;
+        bool accepted;
+        std::uint64_t triangles;
+        std::size_t offset; // byte offset of an indexed draw
+    };
+    const Case cases[] = {
+        {"strip", false, api::TopologyTriangleStrip, api::DataTypeUnsignedShort, 0, 10, true, 8, 0},
+        {"triangles", false, api::TopologyTriangleList, api::DataTypeUnsignedShort, 0, 10, true, 3, 0},
+        {"lines", false, api::TopologyLineList, api::DataTypeUnsignedShort, 0, 10, true, 0, 0},
+        {"fan", false, api::TopologyTriangleFan, api::DataTypeUnsignedShort, 0, 10, false, 0, 0},
+        {"16-bit indices", true, api::TopologyTriangleList, api::DataTypeUnsignedShort, 6, 12, true, 4, 12},
+        {"32-bit indices", true, api::TopologyTriangleList, api::DataTypeUnsignedInt, 6, 12, true, 4, 24},
+        {"byte indices", true, api::TopologyTriangleList, api::DataTypeUnsignedByte, 6, 12, false, 0, 0},
+        {"indexed fan", true, api::TopologyTriangleFan, api::DataTypeUnsignedShort, 6, 12, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context->statistics() = {};
+        const std::size_t callsBefore = context->currentEncoder() ? context->currentEncoder()->calls().size() : 0;
+        const bool accepted = c.indexed ? context->drawIndexed(c.topology, c.type, c.first, c.count)
+                                        : context->draw(c.topology, c.first, c.count);
+        EXPECT_EQ(accepted, c.accepted);
+        const api::FrameStatistics& counted = context->statistics();
+        EXPECT_EQ(counted.drawCalls, c.accepted ? 1u : 0u);
+        EXPECT_EQ(counted.vertices, c.accepted ? c.count : 0u);
+        EXPECT_EQ(counted.triangles, c.triangles);
+        if (!c.accepted) {
+            EXPECT_EQ(context->currentEncoder()->calls().size(), callsBefore);
+        } else if (c.indexed) {
+            EXPECT_EQ(context->currentEncoder()->calls().back().kind, mtl::EncoderCall::DrawIndexedPrimitives);
+            EXPECT_EQ(context->currentEncoder()->calls().back().d, c.offset);
+        }
     }
-    EXPECT_TRUE(found);
     context->bindDrawFramebuffer(nullptr);
+}
+
+// Every counter the device keeps comes back to where it started once the objects are gone.
+TEST_F(MetalDeviceTest, MetricsComeBackToTheirStart)
+{
+    const api::DeviceMetrics start = device->getDeviceMetrics();
+    {
+        auto other = std::make_unique<MetalDevice>(&layer);
+        const api::DeviceMetrics fresh = other->getDeviceMetrics();
+        api::RasterizerStateDescription scissored;
+        scissored.flags |= api::RasterizerScissors;
+        api::BlendStateDescription blend;
+        blend.enabled = true;
+        api::SamplerStateDescription linear;
+        linear.minFilter = api::TextureFilterLinear;
+        api::DepthStencilStateDescription depth;
+        depth.depthEnabled = !depth.depthEnabled;
+        EXPECT_EQ(other->getRasterizerState(scissored), other->getRasterizerState(scissored));
+        EXPECT_EQ(other->getBlendState(blend), other->getBlendState(blend));
+        EXPECT_EQ(other->getSamplerState(linear), other->getSamplerState(linear));
+        EXPECT_EQ(other->getDepthStencilState(depth), other->getDepthStencilState(depth));
+        const api::DeviceMetrics states = other->getDeviceMetrics();
+        EXPECT_EQ(states.rasterizerStates, fresh.rasterizerStates + 1);
+        EXPECT_EQ(states.blendStates, fresh.blendStates + 1);
+        EXPECT_EQ(states.samplerStates, fresh.samplerStates + 1);
+        EXPECT_EQ(states.depthStencilStates, fresh.depthStencilStates + 1);
+    }
+
+    api::BufferDescription description;
+    description.size = 256;
+    description.bufferType = api::BufferTypeVertex;
+    description.usage = api::BufferUsageStatic;
+    api::IBuffer* buffer = device->createBuffer(description);
+    ASSERT_NE(buffer, nullptr);
+    api::Texture2DDescription texture;
+    texture.width = 4;
+    texture.height = 2;
+    texture.format = api::TextureFormatRGBA8;
+    api::ITexture2D* image = device->createTexture2D(texture);
+    ASSERT_NE(image, nullptr);
+    const api::DeviceMetrics busy = device->getDeviceMetrics();
+    EXPECT_EQ(busy.buffers, start.buffers + 1);
+    EXPECT_EQ(busy.textures, start.textures + 1);
+    EXPECT_EQ(busy.totalMemory, start.totalMemory + 256 + 4 * 2 * 4);
+    device->destroyTexture2D(image);
+    device->destroyBuffer(buffer);
+    const api::DeviceMetrics end = device->getDeviceMetrics();
+    EXPECT_EQ(end.buffers, start.buffers);
+    EXPECT_EQ(end.textures, start.textures);
+    EXPECT_EQ(end.totalMemory, start.totalMemory);
+    EXPECT_EQ(end.managedMemory, start.managedMemory);
+}
+
+TEST(MetalTextureFormatTest, SizesFollowEachFormatsRule)
+{
+    struct Case {
+        api::TextureFormat format;
+        std::uint32_t width, height;
+        std::uint32_t bytes;
+        std::uint64_t pixelFormat;
+    };
+    const Case cases[] = {
+        {api::TextureFormatRGBA8, 100, 1, 400, 70},
+        {api::TextureFormatRGB8, 3, 3, 27, 0},
+        {api::TextureFormatL8, 7, 3, 21, 10},
+        {api::TextureFormatDepth24Stencil8, 2, 2, 16, 255},
+        {api::TextureFormatBC1, 5, 5, 32, 130},
+        {api::TextureFormatBC1, 4, 4, 8, 130},
+        {api::TextureFormatBC3, 1, 1, 16, 134},
+        {api::TextureFormatETC2_RGBA8, 8, 4, 32, 0},
+        {api::TextureFormatPVRTC_RGBA_2BPP_V1, 4, 4, 32, 0},
+        {api::TextureFormatPVRTC_RGB_4BPP_V1, 1, 1, 32, 0},
+        {api::TextureFormatPVRTC_RGBA_2BPP_V2, 9, 1, 16, 0},
+        {api::RGBA16F, 2, 3, 48, 115},
+        {api::RGBA32F, 1, 2, 32, 125},
+        {api::LA32F, 1, 1, 8, 105},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "format " << c.format << " " << c.width << " x " << c.height);
+        const MetalTextureFormat& entry = MetalTextureFormat::GetFormat(c.format);
+        ASSERT_NE(entry.dataSize, nullptr);
+        EXPECT_EQ(entry.dataSize(c.width, c.height), c.bytes);
+        EXPECT_EQ(entry.pixelFormat, c.pixelFormat);
+    }
+    EXPECT_EQ(MetalTextureFormat::GetFormat(api::TextureFormatNone).dataSize, nullptr);
+    EXPECT_EQ(MetalTextureFormat::GetFormat(static_cast<api::TextureFormat>(47)).dataSize, nullptr);
+
+    EXPECT_EQ(ClampedMipLevels(1000, 300, 20), 10u);
+    EXPECT_EQ(ClampedMipLevels(1000, 300, 0), 1u);
+    EXPECT_EQ(ClampedMipLevels(300, 1024, 20), 11u);
+    EXPECT_EQ(ClampedMipLevels(1, 1, 5), 1u);
+    EXPECT_EQ(ClampedMipLevels(64, 64, 3), 3u);
+}
+
+TEST_F(MetalDeviceTest, TexturesTakeTheFormatsPixelFormatAndClampedLevels)
+{
+    EXPECT_TRUE(device->isTextureFormatSupported(api::TextureFormatBC7));
+    EXPECT_FALSE(device->isTextureFormatSupported(api::TextureFormatRGB8));
+    EXPECT_FALSE(device->isTextureFormatSupported(api::TextureFormatNone));
+    api::Texture2DDescription description;
+    description.width = 1000;
+    description.height = 300;
+    description.mipLevels = 20;
+    description.format = api::TextureFormatL8;
+    auto* texture = static_cast<MetalTexture2D*>(device->createTexture2D(description));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getDescription().mipLevels, 10u);
+    EXPECT_EQ(texture->getNative()->mipmapLevelCount(), 10u);
+    EXPECT_EQ(texture->getNative()->pixelFormat(), static_cast<mtl::PixelFormat>(10));
+    EXPECT_EQ(device->getDeviceMetrics().totalMemory, 300000u);
+    const std::uint8_t pixel = 7;
+    EXPECT_TRUE(texture->update(9, 0, 0, 1, 1, &pixel, 0));
+    EXPECT_FALSE(texture->update(10, 0, 0, 1, 1, &pixel, 0));
+    device->destroyTexture2D(texture);
+
+    description.format = api::TextureFormatRGB8;
+    EXPECT_EQ(device->createTexture2D(description), nullptr);
+}
+
+TEST_F(MetalDeviceTest, LayoutsAndStreamSourcesAreSharedAndReleased)
+{
+    api::VertexLayoutElement position;
+    position.semantic = "position";
+    position.components = 2;
+    position.stride = 16;
+    api::VertexLayoutElement uv = position;
+    uv.semantic = "uv";
+    uv.offset = 8;
+    const api::VertexLayoutElement forward[] = {position, uv};
+    const api::VertexLayoutElement backward[] = {uv, position};
+    const api::VertexLayoutElement twice[] = {position, position};
+    api::IVertexLayout* layout = device->createVertexLayout(forward, 2, nullptr);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(device->createVertexLayout(backward, 2, nullptr), layout);
+    EXPECT_NE(device->createVertexLayout(twice, 2, nullptr), layout);
+    EXPECT_NE(device->createVertexLayout(forward, 1, nullptr), layout);
+    device->destroyVertexLayout(layout); // layouts stay with the device
+    EXPECT_EQ(device->vertexLayoutCount(), 3u);
+
+    MetalBuffer* first = createBuffer(api::BufferTypeVertex, api::BufferUsageStatic, 64);
+    MetalBuffer* second = createBuffer(api::BufferTypeVertex, api::BufferUsageStatic, 64);
+    const api::IBuffer* ordered[] = {first, second};
+    const api::IBuffer* swapped[] = {second, first};
+    const std::size_t resources = device->resourceCount();
+    api::IStreamSource* source = device->createStreamSource(layout, ordered, 2);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(device->createStreamSource(device->createVertexLayout(backward, 2, nullptr), ordered, 2), source);
+    EXPECT_NE(device->createStreamSource(layout, swapped, 2), source);
+    EXPECT_NE(device->createStreamSource(layout, ordered, 1), source);
+    EXPECT_EQ(device->resourceCount(), resources + 3);
+
+    MetalContext* context = device->getImmediateContext();
+    auto* metal = static_cast<MetalVertexArrayObject*>(source);
+    context->setStreamSource(metal);
+    device->destroyStreamSource(source); // one of two references
+    EXPECT_EQ(context->getStreamSource(), metal);
+    EXPECT_EQ(device->createStreamSource(layout, ordered, 2), source);
+    device->destroyStreamSource(source);
+    device->destroyStreamSource(source); // the last: gone, unbound and no longer shared
+    EXPECT_EQ(context->getStreamSource(), nullptr);
+    EXPECT_EQ(device->resourceCount(), resources + 2);
+    api::IStreamSource* fresh = device->createStreamSource(layout, ordered, 2);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(static_cast<MetalVertexArrayObject*>(fresh)->referenceCount(), 1u);
+    device->destroyStreamSource(fresh);
+    device->destroyBuffer(first);
+    device->destroyBuffer(second);
+}
+
+// A frame starts once the previous one's completion handler ran, however late it runs.
+TEST_F(MetalDeviceTest, TheNextFrameWaitsForThePreviousFramesCompletion)
+{
+    MetalContext* context = device->getImmediateContext();
+    auto frame = [&] {
+        context->bindDrawFramebuffer(framebuffer.get());
+        context->draw(api::TopologyTriangleList, 0, 3);
+        auto buffer = context->currentCommandBuffer();
+        context->presentDrawable();
+        return buffer;
+    };
+    native->setCompletionMode(mtl::CompletionMode::AtOnce);
+    auto first = frame();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status(), mtl::CommandBufferStatusCompleted);
+    auto second = frame(); // starts at once: the first frame's handler already ran
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+
+    native->setCompletionMode(mtl::CompletionMode::Never);
+    auto held = frame();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->status(), mtl::CommandBufferStatusCommitted);
+    EXPECT_EQ(native->heldCommandBuffers(), 1u);
+    native->setCompletionMode(mtl::CompletionMode::Later);
+    // The next frame blocks on the held one; releasing it lets the frame through.
+    auto next = std::async(std::launch::async, [&] { return frame(); });
+    native->releaseHeldCommandBuffers();
+    auto after = next.get();
+    ASSERT_TRUE(after);
+    after->waitUntilCompleted();
+    EXPECT_EQ(held->status(), mtl::CommandBufferStatusCompleted);
+}
+
+// The scissor requests of draws replayed from a builder, last per encoder, on the 64 x 32 target.
+TEST_F(MetalDeviceTest, TheScissorCountsFromTheBottomAndIsClampedToTheColourTarget)
+{
+    api::RasterizerStateDescription scissored;
+    scissored.flags |= api::RasterizerScissors;
+    struct Case {
+        const char* what;
+        bool scissorTest;
+        unsigned left, bottom, right, top; // as the builder takes them, y from the bottom
+        mtl::ScissorRect expected;         // as Metal takes it, y from the top
+    };
+    // A clip of x 4..20 and rows 2..12 from the top is (4, 32 - 12, 20, 32 - 2) from the bottom.
+    const Case cases[] = {
+        {"asymmetric rectangle", true, 4, 20, 20, 30, {4, 2, 16, 10}},
+        {"reaching past the target", true, 10, 5, 100, 50, {10, 0, 54, 27}},
+        {"no scissor test", false, 4, 20, 20, 30, {0, 0, 64, 32}},
+    };
+    api::IDeviceQueue* queue = device->createRenderQueue();
+    ASSERT_NE(queue, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<api::ICommandBufferBuilder> builder(device->createCommandBufferBuilder());
+        ASSERT_TRUE(builder->startNewBuffer(false));
+        builder->bindFramebuffer(framebuffer.get());
+        builder->setRasterizerState(device->getRasterizerState(c.scissorTest ? scissored
+                                                                             : api::RasterizerStateDescription{}));
+        builder->setScissorsRect(c.left, c.bottom, c.right, c.top);
+        builder->draw(0, 3);
+        auto* buffer = builder->buildBuffer(true);
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_TRUE(queue->submit({buffer}));
+        MetalContext* context = device->getImmediateContext();
+        auto commandBuffer = context->currentCommandBuffer();
+        ASSERT_TRUE(commandBuffer);
+        ASSERT_FALSE(commandBuffer->encoders().empty());
+        std::optional<mtl::ScissorRect> applied;
+        for (const mtl::EncoderCall& call : commandBuffer->encoders().back()->calls()) {
+            if (call.kind == mtl::EncoderCall::SetScissorRect)
+                applied = call.scissor;
+        }
+        ASSERT_TRUE(applied.has_value());
+        EXPECT_EQ(*applied, c.expected);
+        context->setRasterizerState(nullptr);
+        // The frame took a drawable: present it so the next case's frame can start.
+        context->presentDrawable();
+        commandBuffer->waitUntilCompleted();
+    }
 }
 
 } // namespace
