@@ -12,6 +12,25 @@
 // owned by the caller; nothing refers back into the parsed text.
 namespace F2::core::css {
 
+// CSS keywords and names compare case-insensitively in ASCII only, whatever the locale.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+
 // Deeper nesting (blocks, functions, negations) than this fails the parse; it bounds the
 // parser's recursion on hostile input.
 inline constexpr int MaxNesting = 32;
