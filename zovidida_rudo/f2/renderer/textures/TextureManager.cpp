@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include <rapidjson/document.h>
 
@@ -118,9 +119,16 @@ TextureManager::TextureManager(api::IDevice* device, Environment environment)
     m_items.max_load_factor(1.0f);
     loadResources();
     loadNameAlias();
-    m_items["transparent"][""] = &TextureAtlasItem::Transparent;
-    m_items["black"][""] = &TextureAtlasItem::Black;
-    m_items["white"][""] = &TextureAtlasItem::White;
+    // The built-in colours win over archive sprites of the same name ("black.png" ships).
+    using BuiltIn = std::pair<const char*, const TextureAtlasItem*>;
+    for (const auto& [name, builtIn] : {BuiltIn{"transparent", &TextureAtlasItem::Transparent},
+                                        BuiltIn{"black", &TextureAtlasItem::Black},
+                                        BuiltIn{"white", &TextureAtlasItem::White}}) {
+        auto& slot = m_items[name][""];
+        if (slot != nullptr && !isBuiltIn(slot))
+            delete slot;
+        slot = builtIn;
+    }
 }
 
 TextureManager::~TextureManager()
