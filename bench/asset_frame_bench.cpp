@@ -49,14 +49,14 @@ struct Fixture {
         for (int a = 0; a < Assets; ++a) {
             ZrOptionList options;
             for (const auto type : Types) {
-                testing::OptionSpec spec;
-                spec.type = type;
-                spec.schedule = week(a);
-                spec.expTime = type == ZrOptionType::TURBO ? 60 : 900;
-                spec.count = 5;
-                spec.deadtime = 30;
-                spec.specials = {{Day + 18 * 3600, "desktop.End of day"}};
-                options.push_back(testing::makeOption(spec));
+                testing::OptionTerms terms;
+                terms.type = type;
+                terms.schedule = week(a);
+                terms.expTime = type == ZrOptionType::TURBO ? 60 : 900;
+                terms.count = 5;
+                terms.deadtime = 30;
+                terms.specials = {{Day + 18 * 3600, "desktop.End of day"}};
+                options.push_back(testing::makeOption(terms));
             }
             assets.push_back(testing::makeActive(a, std::move(options)));
         }

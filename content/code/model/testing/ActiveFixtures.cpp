@@ -10,12 +10,12 @@ ZrOptionSchedule makeSchedule(const std::vector<std::pair<std::int64_t, std::int
     return schedule;
 }
 
-ZrOptionDataPtr makeOption(const OptionSpec& spec)
+ZrOptionDataPtr makeOption(const OptionTerms& terms)
 {
     return std::make_shared<const ZrOptionData>(
-        spec.type, spec.commission, 0.0, 0, spec.expTime, spec.count, std::vector<std::int32_t>{}, 0, spec.deadtime, 0,
-        spec.specials, makeSchedule(spec.schedule), false, nullptr, std::string(), spec.suspended, 0, nullptr,
-        spec.rolloverEnabled, spec.rolloverCommission, IImmutableFinisherField{});
+        terms.type, terms.commission, 0.0, 0, terms.expTime, terms.count, std::vector<std::int32_t>{}, 0,
+        terms.deadtime, 0, terms.specials, makeSchedule(terms.schedule), false, nullptr, std::string(), terms.suspended,
+        0, nullptr, terms.rolloverEnabled, terms.rolloverCommission, IImmutableFinisherField{});
 }
 
 ZrActiveDataPtr makeActive(std::int32_t id, ZrOptionList options, std::string name)

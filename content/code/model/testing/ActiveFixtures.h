@@ -12,7 +12,7 @@
 namespace F2::testing {
 
 // Builds option and asset records from the few fields a test cares about.
-struct OptionSpec {
+struct OptionTerms {
     ZrOptionType type = ZrOptionType::BINARY;
     std::vector<std::pair<std::int64_t, std::int64_t>> schedule;
     std::int32_t expTime = 60;
@@ -26,7 +26,7 @@ struct OptionSpec {
 };
 
 ZrOptionSchedule makeSchedule(const std::vector<std::pair<std::int64_t, std::int64_t>>& intervals);
-ZrOptionDataPtr makeOption(const OptionSpec& spec);
+ZrOptionDataPtr makeOption(const OptionTerms& terms);
 ZrActiveDataPtr makeActive(std::int32_t id, ZrOptionList options, std::string name = "desktop.EURUSD");
 
 // Service answers a test fills in.

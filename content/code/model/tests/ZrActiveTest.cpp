@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-// Option specs name only the fields a case needs.
+// Option terms name only the fields a case needs.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <chrono>
@@ -64,7 +64,7 @@ TEST(ZrOptionDataTest, ExpirationEdgeCases)
 {
     struct Case {
         const char* what;
-        OptionSpec spec;
+        OptionTerms terms;
         std::int64_t now;
         std::vector<std::int64_t> expected;
     };
@@ -102,7 +102,7 @@ TEST(ZrOptionDataTest, ExpirationEdgeCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(secondsOf(makeOption(c.spec)->getExpirationTimes(at(c.now))), c.expected);
+        EXPECT_EQ(secondsOf(makeOption(c.terms)->getExpirationTimes(at(c.now))), c.expected);
     }
     const auto onOpen = makeOption({.schedule = {{hm(9, 0), hm(18, 0)}}});
     EXPECT_TRUE(onOpen->isEnabledNow(at(hm(9, 0))));
