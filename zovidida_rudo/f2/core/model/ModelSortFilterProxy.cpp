@@ -465,36 +465,40 @@ std::vector<std::pair<int, int>> runsOf(const std::vector<int>& sorted)
 
 } // namespace
 
-bool ModelSortFilterProxy::insertRows(int row, int count, const ModelIndex& parent)
+bool ModelSortFilterProxy::sourceInsertPosition(
+    bool rows, int position, int count, const ModelIndex& parent, int& at, ModelIndex& sourceParent) const
 {
-    if (row < 0 || count < 1 || (parent.isValid() && parent.getModel() != this))
+    if (position < 0 || count < 1 || (parent.isValid() && parent.getModel() != this))
         return false;
-    const ModelIndex sourceParent = mapToSource(parent);
+    sourceParent = mapToSource(parent);
     if (parent.isValid() && !sourceParent.isValid())
         return false;
     MappingPtr mapping = createMapping(sourceParent);
-    if (!mapping || row > static_cast<int>(mapping->sourceRows.size()))
+    if (!mapping)
         return false;
-    const int at = row == static_cast<int>(mapping->sourceRows.size())
-        ? static_cast<int>(mapping->proxyRows.size())
-        : mapping->sourceRows[static_cast<std::size_t>(row)];
-    return source()->insertRows(at, count, sourceParent);
+    const auto& sourceSide = rows ? mapping->sourceRows : mapping->sourceColumns;
+    const auto& proxySide = rows ? mapping->proxyRows : mapping->proxyColumns;
+    if (position > static_cast<int>(sourceSide.size()))
+        return false;
+    at = position == static_cast<int>(sourceSide.size()) ? static_cast<int>(proxySide.size())
+                                                          : sourceSide[static_cast<std::size_t>(position)];
+    return true;
+}
+
+bool ModelSortFilterProxy::insertRows(int row, int count, const ModelIndex& parent)
+{
+    int at = 0;
+    ModelIndex sourceParent;
+    return sourceInsertPosition(true, row, count, parent, at, sourceParent)
+        && source()->insertRows(at, count, sourceParent);
 }
 
 bool ModelSortFilterProxy::insertColumns(int column, int count, const ModelIndex& parent)
 {
-    if (column < 0 || count < 1 || (parent.isValid() && parent.getModel() != this))
-        return false;
-    const ModelIndex sourceParent = mapToSource(parent);
-    if (parent.isValid() && !sourceParent.isValid())
-        return false;
-    MappingPtr mapping = createMapping(sourceParent);
-    if (!mapping || column > static_cast<int>(mapping->sourceColumns.size()))
-        return false;
-    const int at = column == static_cast<int>(mapping->sourceColumns.size())
-        ? static_cast<int>(mapping->proxyColumns.size())
-        : mapping->sourceColumns[static_cast<std::size_t>(column)];
-    return source()->insertColumns(at, count, sourceParent);
+    int at = 0;
+    ModelIndex sourceParent;
+    return sourceInsertPosition(false, column, count, parent, at, sourceParent)
+        && source()->insertColumns(at, count, sourceParent);
 }
 
 bool ModelSortFilterProxy::removeRows(int row, int count, const ModelIndex& parent)

@@ -108,6 +108,9 @@ protected:
     void sortProxy();
 
 private:
+    // Where an insertion at a proxy position lands in the source, rows or columns alike.
+    bool sourceInsertPosition(
+        bool rows, int position, int count, const ModelIndex& parent, int& at, ModelIndex& sourceParent) const;
     using Pairs = std::vector<std::pair<ModelIndex, ModelIndexPersistent>>;
 
     MappingPtr findMapping(const ModelIndex& sourceParent) const;
