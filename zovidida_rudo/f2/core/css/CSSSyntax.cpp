@@ -777,79 +777,73 @@ std::uint64_t SelectorChain::specificity() const
         | std::min<std::uint64_t>(types, 0xFF);
 }
 
-ParsedStyleSheet CSSSyntax::ParseStyleSheet(std::string_view text)
+namespace {
+
+// Every entry point refuses text over the length bound and turns a nesting overflow into an error line;
+// parse fills the result, refused is called on either failure.
+template <typename Result, typename Parse, typename Refused>
+Result parseBounded(std::string_view text, Parse&& parse, Refused&& refused)
 {
-    ParsedStyleSheet sheet;
+    Result result;
     if (text.size() > MaxInputLength) {
-        sheet.complete = false;
-        sheet.errors.push_back({ 0, std::string(TooLong) });
-        return sheet;
+        refused(result);
+        result.errors.push_back({ 0, std::string(TooLong) });
+        return result;
     }
     SyntaxParser parser(text);
     try {
-        parser.parseRules(0, parser.end(), 0, true, sheet, sheet.rules);
+        parse(parser, result);
     } catch (const TooDeep&) {
-        sheet.rules.clear();
-        sheet.imports.clear();
-        sheet.complete = false;
+        refused(result);
         parser.errors().push_back({ 0, std::string(NestedTooDeeply) });
     }
-    sheet.errors = std::move(parser.errors());
-    return sheet;
+    result.errors = std::move(parser.errors());
+    return result;
+}
+
+} // namespace
+
+ParsedStyleSheet CSSSyntax::ParseStyleSheet(std::string_view text)
+{
+    return parseBounded<ParsedStyleSheet>(
+        text, [](SyntaxParser& parser, ParsedStyleSheet& sheet) {
+            parser.parseRules(0, parser.end(), 0, true, sheet, sheet.rules);
+        },
+        [](ParsedStyleSheet& sheet) {
+            sheet.rules.clear();
+            sheet.imports.clear();
+            sheet.complete = false;
+        });
 }
 
 ParsedSelectors CSSSyntax::ParseSelectors(std::string_view text)
 {
-    ParsedSelectors result;
-    if (text.size() > MaxInputLength) {
-        result.errors.push_back({ 0, std::string(TooLong) });
-        return result;
-    }
-    SyntaxParser parser(text);
-    try {
-        if (auto list = parser.parseSelectorList(0, parser.end(), 0))
-            result.selectors = std::move(*list);
-    } catch (const TooDeep&) {
-        parser.errors().push_back({ 0, std::string(NestedTooDeeply) });
-    }
-    result.errors = std::move(parser.errors());
-    return result;
+    return parseBounded<ParsedSelectors>(
+        text, [](SyntaxParser& parser, ParsedSelectors& result) {
+            if (auto list = parser.parseSelectorList(0, parser.end(), 0))
+                result.selectors = std::move(*list);
+        },
+        [](ParsedSelectors&) {});
 }
 
 ParsedValues CSSSyntax::ParseValues(std::string_view text)
 {
-    ParsedValues result;
-    if (text.size() > MaxInputLength) {
-        result.errors.push_back({ 0, std::string(TooLong) });
-        return result;
-    }
-    SyntaxParser parser(text);
-    try {
-        std::vector<Value> values;
-        if (parser.parseValues(0, parser.end(), 0, values))
-            result.values = std::move(values);
-    } catch (const TooDeep&) {
-        parser.errors().push_back({ 0, std::string(NestedTooDeeply) });
-    }
-    result.errors = std::move(parser.errors());
-    return result;
+    return parseBounded<ParsedValues>(
+        text, [](SyntaxParser& parser, ParsedValues& result) {
+            std::vector<Value> values;
+            if (parser.parseValues(0, parser.end(), 0, values))
+                result.values = std::move(values);
+        },
+        [](ParsedValues&) {});
 }
 
 ParsedMediaList CSSSyntax::ParseMediaList(std::string_view text)
 {
-    ParsedMediaList result;
-    if (text.size() > MaxInputLength) {
-        result.errors.push_back({ 0, std::string(TooLong) });
-        return result;
-    }
-    SyntaxParser parser(text);
-    try {
-        result.media = parser.parseMediaList(0, parser.end(), 0);
-    } catch (const TooDeep&) {
-        parser.errors().push_back({ 0, std::string(NestedTooDeeply) });
-    }
-    result.errors = std::move(parser.errors());
-    return result;
+    return parseBounded<ParsedMediaList>(
+        text, [](SyntaxParser& parser, ParsedMediaList& result) {
+            result.media = parser.parseMediaList(0, parser.end(), 0);
+        },
+        [](ParsedMediaList&) {});
 }
 
 } // namespace F2::core::css
